@@ -40,6 +40,22 @@ std::optional<int> seriesCount(TGS& gs, const QString& text);
 // A number argument (numeric text, parameter name or a series' first value).
 std::optional<double> numberArg(TGS& gs, const QString& text);
 
+// One entry of a family's name table: the upper-case name a handler passes, and the member.
+template <typename E> struct NamedOp {
+    const char* name;
+    E op;
+};
+
+// The member named `name` in `table`; nothing for a name outside the family.
+template <typename E, size_t N>
+std::optional<E> findOp(const NamedOp<E> (&table)[N], const QString& name) {
+    for (const auto& entry : table) {
+        if (name == QLatin1StringView(entry.name))
+            return entry.op;
+    }
+    return std::nullopt;
+}
+
 // ZIG: straight legs between the turning points of X that reverse by n whole percent, the last
 // leg ending at the last bar's value; writes out[0..count-1].
 void zigzag(const Operand& x, int count, int n, double* out);

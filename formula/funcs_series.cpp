@@ -12,30 +12,31 @@ using namespace formulafuncs;
 namespace {
 
 enum class Window {
-    Ma, Ema, Wma, Xma, Forecast, Sum, Count, Ref, RefX, Hhv, Llv, BackSet, Filter, Slope, Zig
+    Ma,
+    Ema,
+    Wma,
+    Xma,
+    Forecast,
+    Sum,
+    Count,
+    Ref,
+    RefX,
+    Hhv,
+    Llv,
+    BackSet,
+    Filter,
+    Slope,
+    Zig
 };
 
-struct NamedWindow {
-    const char* name;
-    Window op;
-};
-
-constexpr NamedWindow kWindowOps[] = {
-    {"MA", Window::Ma},         {"EMA", Window::Ema},       {"EXPMA", Window::Ema},
-    {"WMA", Window::Wma},       {"XMA", Window::Xma},       {"FORECAST", Window::Forecast},
-    {"SUM", Window::Sum},       {"COUNT", Window::Count},   {"REF", Window::Ref},
-    {"REFX", Window::RefX},     {"HHV", Window::Hhv},       {"LLV", Window::Llv},
+constexpr NamedOp<Window> kWindowOps[] = {
+    {"MA", Window::Ma},           {"EMA", Window::Ema},       {"EXPMA", Window::Ema},
+    {"WMA", Window::Wma},         {"XMA", Window::Xma},       {"FORECAST", Window::Forecast},
+    {"SUM", Window::Sum},         {"COUNT", Window::Count},   {"REF", Window::Ref},
+    {"REFX", Window::RefX},       {"HHV", Window::Hhv},       {"LLV", Window::Llv},
     {"BACKSET", Window::BackSet}, {"FILTER", Window::Filter}, {"SLOPE", Window::Slope},
     {"ZIG", Window::Zig},
 };
-
-std::optional<Window> findWindow(const QString& name) {
-    for (const auto& entry : kWindowOps) {
-        if (name == QLatin1StringView(entry.name))
-            return entry.op;
-    }
-    return std::nullopt;
-}
 
 // Extremes are seeded with these bounds, so values beyond them are cut to them.
 constexpr double kHhvFloor = -1000000.0;
@@ -192,7 +193,7 @@ void slope(const Operand& x, int count, int n, double* out) {
 
 bool TGS::CalcSeriesFunc(const QString& ResultName, const QString& AName,
                          const TFormulaArgs& Args) {
-    const auto op = findWindow(AName);
+    const auto op = findOp(kWindowOps, AName);
     if (!op)
         return false;
     const auto period = numberArg(*this, Args[1]);
@@ -212,10 +213,18 @@ bool TGS::CalcSeriesFunc(const QString& ResultName, const QString& AName,
     Tbian* r = NewSeries(ResultName, *count);
     double* out = &r->Values[0];
     switch (*op) {
-    case Window::Ma: movingAverage(*x, *count, n, out); break;
-    case Window::Ema: exponentialAverage(*x, *count, n, out); break;
-    case Window::Wma: weightedAverage(*x, *count, n, out); break;
-    case Window::Xma: centredAverage(*x, *count, n, out); break;
+    case Window::Ma:
+        movingAverage(*x, *count, n, out);
+        break;
+    case Window::Ema:
+        exponentialAverage(*x, *count, n, out);
+        break;
+    case Window::Wma:
+        weightedAverage(*x, *count, n, out);
+        break;
+    case Window::Xma:
+        centredAverage(*x, *count, n, out);
+        break;
     case Window::Forecast: {
         std::vector<double> wma(static_cast<size_t>(*count));
         std::vector<double> ma(static_cast<size_t>(*count));
@@ -225,20 +234,38 @@ bool TGS::CalcSeriesFunc(const QString& ResultName, const QString& AName,
             out[i] = 3.0 * wma[static_cast<size_t>(i)] - 2.0 * ma[static_cast<size_t>(i)];
         break;
     }
-    case Window::Sum: runningSum(*x, *count, n, out); break;
-    case Window::Count: runningCount(*x, *count, n, out); break;
-    case Window::Ref: reference(*x, *count, n, periods, false, out); break;
-    case Window::RefX: reference(*x, *count, n, periods, true, out); break;
+    case Window::Sum:
+        runningSum(*x, *count, n, out);
+        break;
+    case Window::Count:
+        runningCount(*x, *count, n, out);
+        break;
+    case Window::Ref:
+        reference(*x, *count, n, periods, false, out);
+        break;
+    case Window::RefX:
+        reference(*x, *count, n, periods, true, out);
+        break;
     case Window::Hhv:
-        extreme(*x, *count, n, kHhvFloor, [](double v, double best) { return v > best; }, out);
+        extreme(
+            *x, *count, n, kHhvFloor, [](double v, double best) { return v > best; }, out);
         break;
     case Window::Llv:
-        extreme(*x, *count, n, kLlvCeiling, [](double v, double best) { return v < best; }, out);
+        extreme(
+            *x, *count, n, kLlvCeiling, [](double v, double best) { return v < best; }, out);
         break;
-    case Window::BackSet: backSet(*x, *count, n, out); break;
-    case Window::Filter: filterSignals(*x, *count, n, out); break;
-    case Window::Slope: slope(*x, *count, n, out); break;
-    case Window::Zig: zigzag(*x, *count, n, out); break;
+    case Window::BackSet:
+        backSet(*x, *count, n, out);
+        break;
+    case Window::Filter:
+        filterSignals(*x, *count, n, out);
+        break;
+    case Window::Slope:
+        slope(*x, *count, n, out);
+        break;
+    case Window::Zig:
+        zigzag(*x, *count, n, out);
+        break;
     }
     return true;
 }
