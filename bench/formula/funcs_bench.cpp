@@ -61,6 +61,9 @@ void BM_Peak5Flat(benchmark::State& s) {
 void BM_Sin(benchmark::State& s) {
     runCall(s, "sin", {"c"}, false);
 }
+void BM_Abs(benchmark::State& s) {
+    runCall(s, "abs", {"c"}, false);
+}
 
 BENCHMARK(BM_Ma20);
 BENCHMARK(BM_Ema20);
@@ -71,6 +74,7 @@ BENCHMARK(BM_Zig5);
 BENCHMARK(BM_Zig5Flat);
 BENCHMARK(BM_Peak5Flat);
 BENCHMARK(BM_Sin);
+BENCHMARK(BM_Abs);
 
 } // namespace
 
