@@ -127,6 +127,12 @@ TEST_F(ProgramTest, MissingOrBrokenFileIsReportedSilentlyAndKeepsTheProgram) {
     EXPECT_EQ(gs.GetSource(), QStringLiteral("X:C\r\n"));
 }
 
+TEST_F(ProgramTest, ReportErrorShowsNothing) {
+    EXPECT_FALSE(gs.ReportError(QStringLiteral("变量名: x 没有定义!")));
+    EXPECT_EQ(sink.Reported, QStringList{QStringLiteral("变量名: x 没有定义!")});
+    EXPECT_TRUE(sink.Shown.isEmpty());
+}
+
 TEST_F(ProgramTest, ClearProgramKeepsDataParamsAndLines) {
     ASSERT_TRUE(gs.SetFormula(QStringLiteral("N=INPUT(1,100,12,20);TECHNAME=K;DRAWK=TRUE;X:C")));
     gs.StkName = QStringLiteral("黄金");
