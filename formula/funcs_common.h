@@ -26,7 +26,6 @@ public:
     static std::optional<Operand> series(TGS& gs, const QString& text, int count);
 
     double at(int i) const { return m_isSeries ? m_values[static_cast<size_t>(i)] : m_number; }
-    bool isSeries() const { return m_isSeries; }
 
 private:
     bool m_isSeries = false;
@@ -36,6 +35,11 @@ private:
 
 // The value count of the series named `text`, cut to the capacity; nothing when it is no series.
 std::optional<int> seriesCount(TGS& gs, const QString& text);
+
+// The first bar the one- and two-operand functions compute (FirstCalcBar, never below 0).
+inline int firstCalcBar(const TGS& gs) {
+    return gs.FirstCalcBar < 0 ? 0 : gs.FirstCalcBar;
+}
 
 // A number argument (numeric text, parameter name or a series' first value).
 std::optional<double> numberArg(TGS& gs, const QString& text);

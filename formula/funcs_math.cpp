@@ -136,7 +136,7 @@ bool TGS::CalcUnaryFunc(const QString& ResultName, const QString& AName, const T
     Tbian* r = NewSeries(ResultName, count);
     int lastTrue = -1;  // latest bar before i with X > 0
     int firstTrue = -1; // first bar with X > 0
-    for (int i = FirstCalcBar; i < count; ++i) {
+    for (int i = firstCalcBar(*this); i < count; ++i) {
         double v = 0.0;
         switch (*op) {
         case Unary::BarsCount:
@@ -174,7 +174,7 @@ bool TGS::CalcBinaryFunc(const QString& ResultName, const QString& AName,
     if (!a || !b)
         return false;
     Tbian* r = NewSeries(ResultName, count);
-    for (int i = FirstCalcBar; i < count; ++i) {
+    for (int i = firstCalcBar(*this); i < count; ++i) {
         const double x = a->at(i);
         const double y = b->at(i);
         double v = 0.0;
@@ -223,7 +223,7 @@ bool TGS::FuncIf(QString& ResultName, QString& FuncName, TFormulaArgs& Args) {
     if (!cond || !a || !b)
         return false;
     Tbian* r = NewSeries(ResultName, count);
-    for (int i = FirstCalcBar; i < count; ++i)
+    for (int i = firstCalcBar(*this); i < count; ++i)
         r->Values[i] = cond->at(i) != 0.0 ? a->at(i) : b->at(i);
     return true;
 }
@@ -237,7 +237,7 @@ bool TGS::FuncBetween(QString& ResultName, QString& FuncName, TFormulaArgs& Args
     if (!x || !a || !b)
         return false;
     Tbian* r = NewSeries(ResultName, count);
-    for (int i = FirstCalcBar; i < count; ++i) {
+    for (int i = firstCalcBar(*this); i < count; ++i) {
         const double v = x->at(i);
         const bool inside = (a->at(i) > v && v > b->at(i)) || (a->at(i) < v && v < b->at(i));
         r->Values[i] = inside ? 1.0 : 0.0;
