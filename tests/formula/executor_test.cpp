@@ -1,4 +1,5 @@
 // The executor: statements over bars, output records, parameters and run-to-run stability.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -7,6 +8,7 @@
 
 #include "formula/tgs.h"
 #include "platform/messagesink.h"
+#include "qstring_print.h"
 
 namespace {
 
@@ -213,6 +215,44 @@ TEST_F(ExecutorTest, FunctionFailureEndsTheRunAtItsStatement) {
     EXPECT_EQ(HandledExceptionCount(), before + 2);
     EXPECT_NE(gs.FindSeries(QStringLiteral("a")), nullptr);
     EXPECT_EQ(gs.FindSeries(QStringLiteral("b")), nullptr);
+}
+
+TEST_F(ExecutorTest, MacdThroughTemporariesMatchesTheHandComputation) {
+    install("DIF:EMA(CLOSE,2)-EMA(CLOSE,3);DEA:EMA(DIF,2);MACD:(DIF-DEA)*2,COLORSTICK;"
+            "STICKLINE(MACD>0,0,MACD,3,0),COLORRED");
+    // EMA with n: R(0)=X(0), R(i)=(2X(i)+(k-1)R(i-1))/(k+1), k=min(i,n).
+    const auto ema = [](const Series& x, int n) {
+        Series r(x.size());
+        r[0] = x[0];
+        for (size_t i = 1; i < x.size(); ++i) {
+            const double k = std::min<double>(static_cast<double>(i), n);
+            r[i] = (2 * x[i] + (k - 1) * r[i - 1]) / (k + 1);
+        }
+        return r;
+    };
+    const Series close{10, 12, 11, 13, 0};
+    const Series fast = ema(close, 2);
+    const Series slow = ema(close, 3);
+    Series dif(5);
+    for (size_t i = 0; i < 5; ++i)
+        dif[i] = fast[i] - slow[i];
+    const Series dea = ema(dif, 2);
+    const Series macd = values("macd");
+    ASSERT_EQ(macd.size(), 5U);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_DOUBLE_EQ(macd[i], (dif[i] - dea[i]) * 2) << i;
+    EXPECT_EQ(gs.OutputList.Lines(),
+              (QStringList{QStringLiteral("syline=dif::colorwhite,"),
+                           QStringLiteral("syline=dea::coloryellow,"),
+                           QStringLiteral("syline=macd::colorstick"),
+                           QStringLiteral("stickline=l_0_6,0,macd,3,0,colorred")}));
+}
+
+TEST_F(ExecutorTest, RightHandSideIsCutAt1000Utf8Bytes) {
+    // "c,colorred" takes 10 bytes, each 中 three: 330 of them fit in the 1000 bytes.
+    install((QStringLiteral("X:C,COLORRED") + QString(400, QChar(0x4E2D))).toUtf8().constData());
+    ASSERT_EQ(gs.OutputList.Count(), 1);
+    EXPECT_EQ(gs.OutputList[0], QStringLiteral("syline=x::colorred") + QString(330, QChar(0x4E2D)));
 }
 
 TEST_F(ExecutorTest, StatementsThatComputeNothing) {
