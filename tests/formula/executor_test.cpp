@@ -215,6 +215,11 @@ TEST_F(ExecutorTest, FunctionFailureEndsTheRunAtItsStatement) {
     EXPECT_EQ(HandledExceptionCount(), before + 2);
     EXPECT_NE(gs.FindSeries(QStringLiteral("a")), nullptr);
     EXPECT_EQ(gs.FindSeries(QStringLiteral("b")), nullptr);
+
+    // A bitwise operator on a value that is no 64-bit integer ends the run the same way.
+    EXPECT_NO_THROW(install("A:=C;X:=LN(0);Y:=X|1;B:=C"));
+    EXPECT_EQ(HandledExceptionCount(), before + 3);
+    EXPECT_EQ(gs.FindSeries(QStringLiteral("b")), nullptr);
 }
 
 TEST_F(ExecutorTest, MacdThroughTemporariesMatchesTheHandComputation) {
