@@ -121,6 +121,7 @@ TEST_F(WindowFuncs, AResultThatIsAlsoItsOperandReadsTheOldValues) {
 
 TEST_F(WindowFuncs, CountsBeyondTheCapacityAreCut) {
     feed("close", Series(SeriesCapacity, 1.0));
+    // A count past the capacity used to make the functions read and write past the values.
     gs.FindSeries(QStringLiteral("close"))->ValueCount = SeriesCapacity + 100;
     ASSERT_TRUE(call("r", "sum", {"c", "0"}));
     EXPECT_EQ(series("r")->ValueCount, SeriesCapacity);

@@ -53,6 +53,7 @@ const Case kTurningCases[] = {
     {"ZIG(C,2.5)", {{"close", {100, 102, 99.8, 99.5}}}, {100, 102, 100.75, 99.5}},
     {"ZIG(C,10)", {{"close", {10, kMissing, 10, 10}}}, {10, kMissing, 50004.5, 10}},
     {"ZIG(C,0)", {{"close", {1, 2, 3}}}, {1, 2, 3}},
+    // A single bar used to stay unwritten (0): no leg reached it.
     {"ZIG(C,10)", {{"close", {5}}}, {5}},
     {"PEAK(C,5,1)", {{"close", {10, 12, 11, 13, 9}}}, {0, 12, 12, 13, 13}},
     {"TROUGH(C,5,1)", {{"close", {10, 12, 11, 13, 9}}}, {0, 0, 11, 11, 11}},
@@ -77,6 +78,7 @@ using StatFuncs = FuncFixture;
 
 TEST_F(StatFuncs, PeriodsOfZeroOrLessMakeNoResult) {
     feed("close", kPowers);
+    // A window of N-1 < 0 bars used to read the bar after each bar, past the last one.
     for (const char* period : {"0", "-1", "0.9"}) {
         EXPECT_FALSE(call("r", "std", {"c", period})) << period;
         EXPECT_EQ(series("r"), nullptr) << period;
