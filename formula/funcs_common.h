@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "formula/tgs.h"
+
+// Helpers shared by the formula function library (not part of the engine's public surface).
+// Counts are cut to SeriesCapacity (ClampCount), so no function reads or writes past it.
+namespace formulafuncs {
+
+// Truncation toward zero for values the library turns into integers; a value that does not fit
+// ends the run (FormulaRunError) instead of escaping as a conversion error.
+int truncArg(double value);
+long long truncArg64(double value);
+
+// One resolved argument, copied before the result is written: a result series that is also an
+// operand is then read with its old values, whatever the order of writing.
+class Operand {
+public:
+    // A series (values 0..count-1) when the text names one, else a number; nothing when neither.
+    static std::optional<Operand> resolve(TGS& gs, const QString& text, int count);
+    // Only a series; `count` values are copied.
+    static std::optional<Operand> series(TGS& gs, const QString& text, int count);
+
+    double at(int i) const { return m_isSeries ? m_values[static_cast<size_t>(i)] : m_number; }
+    bool isSeries() const { return m_isSeries; }
+
+private:
+    bool m_isSeries = false;
+    double m_number = 0.0;
+    std::vector<double> m_values;
+};
+
+// The value count of the series named `text`, cut to the capacity; nothing when it is no series.
+std::optional<int> seriesCount(TGS& gs, const QString& text);
+
+// A number argument (numeric text, parameter name or a series' first value).
+std::optional<double> numberArg(TGS& gs, const QString& text);
+
+// ZIG: straight legs between the turning points of X that reverse by n whole percent, the last
+// leg ending at the last bar's value; writes out[0..count-1].
+void zigzag(const Operand& x, int count, int n, double* out);
+
+} // namespace formulafuncs

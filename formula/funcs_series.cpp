@@ -1,0 +1,269 @@
+// Window functions over a series X and a period N, and SMA.
+#include "formula/tgs.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "formula/funcs_common.h"
+#include "platform/delphi.h"
+
+using namespace formulafuncs;
+
+namespace {
+
+enum class Window {
+    Ma, Ema, Wma, Xma, Forecast, Sum, Count, Ref, RefX, Hhv, Llv, BackSet, Filter, Slope, Zig
+};
+
+struct NamedWindow {
+    const char* name;
+    Window op;
+};
+
+constexpr NamedWindow kWindowOps[] = {
+    {"MA", Window::Ma},         {"EMA", Window::Ema},       {"EXPMA", Window::Ema},
+    {"WMA", Window::Wma},       {"XMA", Window::Xma},       {"FORECAST", Window::Forecast},
+    {"SUM", Window::Sum},       {"COUNT", Window::Count},   {"REF", Window::Ref},
+    {"REFX", Window::RefX},     {"HHV", Window::Hhv},       {"LLV", Window::Llv},
+    {"BACKSET", Window::BackSet}, {"FILTER", Window::Filter}, {"SLOPE", Window::Slope},
+    {"ZIG", Window::Zig},
+};
+
+std::optional<Window> findWindow(const QString& name) {
+    for (const auto& entry : kWindowOps) {
+        if (name == QLatin1StringView(entry.name))
+            return entry.op;
+    }
+    return std::nullopt;
+}
+
+// Extremes are seeded with these bounds, so values beyond them are cut to them.
+constexpr double kHhvFloor = -1000000.0;
+constexpr double kLlvCeiling = 1000000.0;
+
+// Running mean; divides by the bars seen while fewer than n (n = 0 divides 0 by 0).
+void movingAverage(const Operand& x, int count, int n, double* out) {
+    double total = 0.0;
+    for (int i = 0; i < count; ++i) {
+        total += x.at(i);
+        if (i >= n)
+            total -= x.at(i - n);
+        out[i] = total / (i < n ? i + 1.0 : static_cast<double>(n));
+    }
+}
+
+void exponentialAverage(const Operand& x, int count, int n, double* out) {
+    if (count > 0)
+        out[0] = x.at(0);
+    const double dn = n;
+    for (int i = 1; i < count; ++i) {
+        out[i] = i < n ? (2.0 * x.at(i) + (i - 1.0) * out[i - 1]) / (i + 1.0)
+                       : (2.0 * x.at(i) + (dn - 1.0) * out[i - 1]) / (dn + 1.0);
+    }
+}
+
+// Linear weights, the newest bar weighing n (or i+1 while the window is not yet full).
+void weightedAverage(const Operand& x, int count, int n, double* out) {
+    double growing = 0.0;
+    const double dn = n;
+    for (int i = 0; i < count; ++i) {
+        if (i < n) {
+            growing += (i + 1.0) * x.at(i);
+            out[i] = growing / ((i + 1.0) * (i + 2.0) / 2.0);
+            continue;
+        }
+        double sum = 0.0;
+        for (int k = 1; k <= n; ++k)
+            sum += k * x.at(i - n + k);
+        out[i] = sum / (dn * (dn + 1.0) / 2.0);
+    }
+}
+
+// Centred mean over 2h+1 bars, cut at both ends of the data; it uses later bars. An empty
+// window (n = 0) divides 0 by 0.
+void centredAverage(const Operand& x, int count, int n, double* out) {
+    const long long h = n - n / 2 - 1;
+    for (int i = 0; i < count; ++i) {
+        const long long lo = std::max(0LL, i - h);
+        const long long hi = std::min(count - 1LL, i + h);
+        double sum = 0.0;
+        for (long long j = lo; j <= hi; ++j)
+            sum += x.at(static_cast<int>(j));
+        out[i] = sum / static_cast<double>(std::max(0LL, hi - lo + 1));
+    }
+}
+
+void runningSum(const Operand& x, int count, int n, double* out) {
+    double total = 0.0;
+    for (int i = 0; i < count; ++i) {
+        total += x.at(i);
+        if (n > 0 && i >= n)
+            total -= x.at(i - n);
+        out[i] = total;
+    }
+}
+
+void runningCount(const Operand& x, int count, int n, double* out) {
+    int counter = 0;
+    for (int i = 0; i < count; ++i) {
+        if (x.at(i) > 0.0)
+            ++counter;
+        if (n > 0 && i >= n && x.at(i - n) > 0.0)
+            --counter;
+        out[i] = counter;
+    }
+}
+
+// REF (ahead = false) and REFX (ahead = true). The offset is n, or the period series' value at
+// each bar; a source bar outside the data is cut to the first or last bar.
+void reference(const Operand& x, int count, int n, const std::optional<Operand>& periods,
+               bool ahead, double* out) {
+    const int last = count - 1;
+    for (int i = 0; i < count; ++i) {
+        const long long m = periods ? truncArg(periods->at(i)) : n;
+        long long source;
+        if (ahead)
+            source = i + m < last ? i + m : i;
+        else
+            source = i < m ? 0 : i - m;
+        out[i] = x.at(static_cast<int>(std::clamp(source, 0LL, static_cast<long long>(last))));
+    }
+}
+
+// Window of n+1 bars, seeded with the given bound.
+template <typename Better>
+void extreme(const Operand& x, int count, int n, double seed, Better better, double* out) {
+    for (int i = 0; i < count; ++i) {
+        double best = seed;
+        for (long long j = std::max(0LL, static_cast<long long>(i) - n); j <= i; ++j) {
+            if (better(x.at(static_cast<int>(j)), best))
+                best = x.at(static_cast<int>(j));
+        }
+        out[i] = best;
+    }
+}
+
+// Marks n+1 bars up to each bar where X is exactly 1; other bars keep their value.
+void backSet(const Operand& x, int count, int n, double* out) {
+    for (int i = 0; i < count; ++i) {
+        if (x.at(i) != 1.0)
+            continue;
+        for (long long j = std::max(0LL, static_cast<long long>(i) - n); j <= i; ++j)
+            out[j] = 1.0;
+    }
+}
+
+// Keeps a 1 of X only when X was not 1 on the n-1 bars before; other bars keep their value.
+void filterSignals(const Operand& x, int count, int n, double* out) {
+    for (int i = 0; i < count; ++i) {
+        if (x.at(i) != 1.0)
+            continue;
+        bool repeated = false;
+        for (long long j = std::max(0LL, static_cast<long long>(i) - n + 1); j < i; ++j)
+            repeated = repeated || x.at(static_cast<int>(j)) == 1.0;
+        out[i] = repeated ? 0.0 : 1.0;
+    }
+}
+
+// Regression over the n bars before bar i, k counting back in time (a rising series gives a
+// negative slope). Bars before n have no window and get 0.
+void slope(const Operand& x, int count, int n, double* out) {
+    const long long m = (n + 1LL) / 2;
+    for (int i = 0; i < count; ++i) {
+        if (i < n) {
+            out[i] = 0.0;
+            continue;
+        }
+        double mean = 0.0;
+        for (int k = 1; k <= n; ++k)
+            mean += x.at(i - k);
+        mean /= n;
+        double numerator = 0.0;
+        double denominator = 0.0;
+        for (int k = 1; k <= n; ++k) {
+            numerator += static_cast<double>(k - m) * (x.at(i - k) - mean);
+            denominator += static_cast<double>((m - k) * (m - k));
+        }
+        out[i] = numerator / denominator;
+    }
+}
+
+} // namespace
+
+bool TGS::CalcSeriesFunc(const QString& ResultName, const QString& AName,
+                         const TFormulaArgs& Args) {
+    const auto op = findWindow(AName);
+    if (!op)
+        return false;
+    const auto period = numberArg(*this, Args[1]);
+    if (!period)
+        return false;
+    const int n = truncArg(*period);
+    if (n < 0)
+        return false;
+    const auto count = seriesCount(*this, Args[0]);
+    if (!count)
+        return false;
+    const auto x = Operand::series(*this, Args[0], *count);
+    std::optional<Operand> periods;
+    if (*op == Window::Ref || *op == Window::RefX)
+        periods = Operand::series(*this, Args[1], *count);
+
+    Tbian* r = NewSeries(ResultName, *count);
+    double* out = &r->Values[0];
+    switch (*op) {
+    case Window::Ma: movingAverage(*x, *count, n, out); break;
+    case Window::Ema: exponentialAverage(*x, *count, n, out); break;
+    case Window::Wma: weightedAverage(*x, *count, n, out); break;
+    case Window::Xma: centredAverage(*x, *count, n, out); break;
+    case Window::Forecast: {
+        std::vector<double> wma(static_cast<size_t>(*count));
+        std::vector<double> ma(static_cast<size_t>(*count));
+        weightedAverage(*x, *count, n, wma.data());
+        movingAverage(*x, *count, n, ma.data());
+        for (int i = 0; i < *count; ++i)
+            out[i] = 3.0 * wma[static_cast<size_t>(i)] - 2.0 * ma[static_cast<size_t>(i)];
+        break;
+    }
+    case Window::Sum: runningSum(*x, *count, n, out); break;
+    case Window::Count: runningCount(*x, *count, n, out); break;
+    case Window::Ref: reference(*x, *count, n, periods, false, out); break;
+    case Window::RefX: reference(*x, *count, n, periods, true, out); break;
+    case Window::Hhv:
+        extreme(*x, *count, n, kHhvFloor, [](double v, double best) { return v > best; }, out);
+        break;
+    case Window::Llv:
+        extreme(*x, *count, n, kLlvCeiling, [](double v, double best) { return v < best; }, out);
+        break;
+    case Window::BackSet: backSet(*x, *count, n, out); break;
+    case Window::Filter: filterSignals(*x, *count, n, out); break;
+    case Window::Slope: slope(*x, *count, n, out); break;
+    case Window::Zig: zigzag(*x, *count, n, out); break;
+    }
+    return true;
+}
+
+bool TGS::FuncSma(QString& ResultName, QString& FuncName, TFormulaArgs& Args) {
+    Q_UNUSED(FuncName);
+    const auto count = seriesCount(*this, Args[0]);
+    if (!count)
+        return false;
+    const auto x = Operand::series(*this, Args[0], *count);
+    Tbian* r = NewSeries(ResultName, *count);
+    const auto nArg = numberArg(*this, Args[1]);
+    const auto mArg = numberArg(*this, Args[2]);
+    if (!nArg || !mArg)
+        return false;
+    const double n = truncArg(*nArg);
+    const double m = truncArg(*mArg);
+    double* out = &r->Values[0];
+    if (*count > 0)
+        out[0] = x->at(0) / n;
+    for (int i = 1; i < *count; ++i)
+        out[i] = ((n - m) * out[i - 1] + m * x->at(i)) / n;
+    return true;
+}
+
+bool TGS::funcSeries(QString& ResultName, QString& FuncName, TFormulaArgs& Args) {
+    return CalcSeriesFunc(ResultName, AsciiUpper(FuncName), Args);
+}

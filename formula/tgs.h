@@ -1,0 +1,206 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include "formula/funclist.h"
+#include "formula/tbian.h"
+#include "formula/xxline.h"
+#include "platform/colour.h"
+#include "platform/rect.h"
+#include "platform/stringlist.h"
+
+// K-line style of a price pane: candles or OHLC bars.
+enum class TKStyple { ksBar = 0, ksAmericia = 1 };
+
+// One INPUT parameter of a formula; an empty ParamName marks a free entry.
+struct Param {
+    QString ParamName;
+    int MinValue = 0;
+    int MaxValue = 0;
+    int DefaultValue = 0;
+    int CurrentValue = 0;
+};
+
+// One formula program bound to one chart window: its source and compiled statements, function
+// table, bar series (DataList, possibly shared with the object it was created from), computed
+// series (VarList), output records, INPUT parameters, drawn lines and display settings.
+// Engine texts are Qt strings; where the language counts characters it counts UTF-8 bytes.
+class TGS {
+public:
+    static constexpr int MaxParams = 51;
+    // Statements taken from one source line; further ones are not compiled.
+    static constexpr int MaxStatementsPerLine = 100;
+    // UTF-8 bytes kept of a statement's right-hand side and of its attribute text.
+    static constexpr int MaxExpressionBytes = 1000;
+    // AddSeriesData ignores a larger block for an existing series.
+    static constexpr int MaxFeedBlock = 4998;
+    // AddSeriesValue stops at this many values.
+    static constexpr int MaxFedValues = 4999;
+    // LastValue of a missing or empty series; PrevClose when not set.
+    static constexpr double NoValue = -10000000.0;
+
+    // Creates an object with the 81 language names registered. With a `source` the object
+    // shares the source's data list (both see every feed); the list lives while either does.
+    explicit TGS(TGS* source = nullptr);
+    virtual ~TGS();
+    TGS(const TGS&) = delete;
+    TGS& operator=(const TGS&) = delete;
+
+    // --- program object ---
+    // ShowTop, ShowBottom, ShowLeft, ShowRight (note the order).
+    void SetFrameFlags(bool top, bool bottom, bool left, bool right);
+    // Compiles `text` and, when that yields statements, installs and runs it. An empty text shows
+    // "程序长度不能为空!" and changes nothing; a failed compile keeps the installed program.
+    bool SetFormula(const QString& text);
+    // The same for a formula file in the GBK code page; a missing file is reported silently.
+    bool LoadFormulaFile(const QString& fileName);
+    // Removes the installed program, its variables and outputs; data, Params and lines stay.
+    void ClearProgram();
+    // SourceLines joined, each line ended by CR LF; '' when empty.
+    QString GetSource() const;
+    TFunclist* GetFuncList() { return FuncList.get(); }
+    // The engine's silent error sink: passes `message` to Messages().Report, returns false.
+    bool ReportError(const QString& message);
+    void ClearDrawnLines();
+    // Removes the first selected drawn line; false when none is selected.
+    bool DeleteSelectedLine();
+
+    // --- series store ---
+    // ValueCount of the first data series, 0 when there is none.
+    int BarCount() const;
+    // The series named `name` (ASCII case ignored) in DataList, else VarList; nullptr when none.
+    Tbian* FindVariable(const QString& name) const;
+    // FindVariable with the one-letter aliases h l o c v; high, low and open fall back to close.
+    Tbian* FindSeries(const QString& name) const;
+    // A series' first value, a ParamList value or the text itself read as a plain decimal
+    // (digits, '.', '-' only). False and 0 when none of these gives a number.
+    bool TryGetNumber(const QString& text, double& value) const;
+    // The series a result is written into: an existing one (data series included) keeps its
+    // values, a new one of `count` zeros joins VarList. Count is cut to the capacity.
+    Tbian* NewSeries(const QString& name, int count);
+    // Feeds a block: a new data series, or appended to an existing one (a block of more than
+    // MaxFeedBlock values is ignored; the series never grows past its capacity).
+    Tbian* AddSeriesData(const QString& name, std::span<const double> values, int count);
+    // Feeds one value, appended (or replacing the last one unless `append`); stops at
+    // MaxFedValues values.
+    Tbian* AddSeriesValue(const QString& name, bool append, double value);
+    // Empties data (freeing it unless shared), variables and outputs; the program stays.
+    void ClearAll();
+    // The last valid value of a series; NoValue when it is missing or empty.
+    float LastValue(const QString& name) const;
+
+    // --- compiler ---
+    // Compiles `source` into three-address statements appended to `output` (emptied first).
+    // False at the first statement that fails; `output` then holds what came before it.
+    bool CompileSource(const StringList& source, StringList& output);
+    // Operators outside single quotes; <=, >= and <> count once.
+    static int CountOperators(const QString& text);
+    // The name of the first statement NAME:=text of `list`, '' when none.
+    static QString FindTempFor(const QString& text, const StringList& list);
+    // Field `index` (from 1) of `text` cut at `separator`; the first single-quoted section does
+    // not cut and is returned unchanged. '' when there are fewer fields.
+    static QString GetField(const QString& text, const QString& separator, int index);
+    // Every field of `text` cut at `separator`, protected like GetField.
+    static QStringList SplitFields(const QString& text, const QString& separator);
+    // Flattens one statement of source line `line` into `output`; false on failure.
+    bool FlattenStatement(const QString& statement, int line, StringList& output);
+    // Splits a statement with two or more operators into temporaries; false on failure.
+    bool FlattenExpression(const QString& statement, const QString& attributes, int line,
+                           StringList& output);
+
+    // --- executor ---
+    // Runs the statements over all bars, rebuilding OutputList, ParamList and Params. -1 when
+    // there is no program or no bar (nothing changes); else the number of series in VarList.
+    // A failure inside a function ends the run at that statement and goes to the exception
+    // sink; what was made before it stays.
+    int Run();
+    // Computes one two-operand statement into the series `result`; false when an operand
+    // resolves to nothing.
+    bool EvalBinary(const QString& result, const QString& left, const QString& op,
+                    const QString& right);
+    // The colour of a colour word (COLORRED ... or COLORBBGGRR in hex); $FFFFFF otherwise.
+    static TColor ColorFromName(const QString& name);
+    // The output record of a drawing call: kind=arg1,arg2,... with arguments that hold
+    // "linethick" gathered into a trailing "::" part.
+    static QString DrawingRecord(const QString& kind, const TFormulaArgs& args);
+
+    // --- fields ---
+    std::unique_ptr<TFunclist> FuncList = std::make_unique<TFunclist>();
+    std::shared_ptr<SeriesList> DataList;
+    SeriesList VarList;
+    StringList OutputList;
+    StringList ParamList;
+    StringList SourceLines;
+    StringList Statements;
+    int ForceRedraw = 0;
+    QString StkName;
+    QString StkLabel;
+    QString Week;
+    QString FormulaPath;
+    QString TechName;
+    QString TechTitle;
+    TKStyple KStyle = TKStyple::ksBar;
+    bool ShowBar3d = false;
+    TColor LineColor = 0x000080;
+    TColor DefaultPenColor = 0xFFFFFF;
+    float ScaleMax = 0.0F;
+    float ScaleMin = 0.0F;
+    bool Focused = false;
+    bool ShowIndicator = true;
+    StringList SignalList;
+    bool DataShared = false;
+    bool IsMainPane = false;
+    bool FsAll = true;
+    bool FsFull = false;
+    bool TimeShare = true;
+    bool ShowTop = true;
+    bool ShowLeft = true;
+    bool ShowRight = false;
+    bool ShowBottom = false;
+    double PrevClose = NoValue;
+    bool ShowCursor = false;
+    bool High = false;
+    bool IsCurrentPane = false;
+    int ZhouQi = -1;
+    std::array<Param, MaxParams> Params{};
+    QImage PaneBitmap;
+    float DrawnBarWidth = -1.0F;
+    int DrawnFirstBar = -1;
+    int TitleWidth = 0;
+    int TechNameWidth = 0;
+    double PixelsPerUnit = 0.0;
+    QString ValueFormat;
+    QString LegendNames;
+    QString LegendExtra;
+    QString LegendColors;
+    int CursorBar = 0;
+    float CursorPrice = 0.0F;
+    TRect PlotRect;
+    std::vector<std::unique_ptr<XXLine>> DrawnLines;
+    bool LinesVisible = true;
+    int FirstCalcBar = 0;
+    int DrawKFlag = -1;
+
+#include "formula/tgs_functions.inc"
+
+private:
+    bool installProgram(const QString& text, const QString* path);
+    Tbian* findVariable(const QString& lowerName, bool includeStale) const;
+    Tbian* findSeries(const QString& name, bool includeStale) const;
+    void runStatement(const QString& statement);
+    void addOutputLine(const QString& name, const QString& attributes);
+
+    // While a run is in progress, a variable left from an earlier run stays invisible until a
+    // statement of this run writes it, and is zeroed then, so results never depend on how often
+    // the program has run.
+    bool m_running = false;
+    std::unordered_set<const Tbian*> m_written;
+    int m_colorCycle = 0;
+};
