@@ -155,8 +155,8 @@ private:
     QPoint m_penPos;
 };
 
-// Pixels [First, Last] (inclusive) a pair of rectangle edges covers under the canvas rule: a..b-1 when
-// a <= b, b+1..a when a > b. Empty when last < first.
+// Pixels [First, Last] (inclusive) a pair of rectangle edges covers under the canvas rule: a..b-1
+// when a <= b, b+1..a when a > b. Empty when last < first.
 struct CoveredSpan {
     long long First = 0;
     long long Last = -1;

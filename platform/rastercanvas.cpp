@@ -56,7 +56,9 @@ bool patternOn(std::span<const int> pattern, long long pos) {
     return on;
 }
 
-QRgb toRgb(TColor c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
+QRgb toRgb(TColor c) {
+    return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
 // Covered pixels of a rectangle as a QRect, or nothing when empty or wider than an int holds.
 std::optional<QRect> coveredRect(int left, int top, int right, int bottom) {
@@ -261,8 +263,7 @@ void RasterCanvas::SetPixels(int x, int y, TColor color) {
     reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = toRgb(color);
 }
 
-void RasterCanvas::fillArea(long long x0, long long y0, long long x1, long long y1,
-                            TColor color) {
+void RasterCanvas::fillArea(long long x0, long long y0, long long x1, long long y1, TColor color) {
     x0 = std::max(x0, 0LL);
     y0 = std::max(y0, 0LL);
     x1 = std::min(x1, static_cast<long long>(m_image.width()) - 1);
@@ -345,8 +346,8 @@ void RasterCanvas::Ellipse(int left, int top, int right, int bottom) {
     p->drawEllipse(box->adjusted(0, 0, -1, -1));
 }
 
-void RasterCanvas::Arc(int left, int top, int right, int bottom, int startX, int startY,
-                       int endX, int endY) {
+void RasterCanvas::Arc(int left, int top, int right, int bottom, int startX, int startY, int endX,
+                       int endY) {
     const auto box = coveredRect(left, top, right, bottom);
     QPainter* p = box ? painter() : nullptr;
     if (!p)

@@ -36,7 +36,9 @@ QString sizeText(const QImage& image) {
     return QString::number(image.width()) + u'x' + QString::number(image.height());
 }
 
-QString rectText(const TRect& r) { return ints({r.Left, r.Top, r.Right, r.Bottom}); }
+QString rectText(const TRect& r) {
+    return ints({r.Left, r.Top, r.Right, r.Bottom});
+}
 
 } // namespace
 
@@ -48,8 +50,8 @@ QString RecordingCanvas::ColorText(TColor color) {
 }
 
 QString RecordingCanvas::penText() const {
-    return QStringLiteral("pen=") + ColorText(Pen().Color) + u',' +
-           QString::number(Pen().Width) + u',' + penStyleName(Pen().Style);
+    return QStringLiteral("pen=") + ColorText(Pen().Color) + u',' + QString::number(Pen().Width) +
+           u',' + penStyleName(Pen().Style);
 }
 
 QString RecordingCanvas::brushText() const {
@@ -95,8 +97,8 @@ void RecordingCanvas::FillRect(const TRect& rect) {
 }
 
 void RecordingCanvas::Rectangle(int left, int top, int right, int bottom) {
-    add(QStringLiteral("Rectangle(") + ints({left, top, right, bottom}) + u") " + penText() +
-        u' ' + brushText());
+    add(QStringLiteral("Rectangle(") + ints({left, top, right, bottom}) + u") " + penText() + u' ' +
+        brushText());
 }
 
 void RecordingCanvas::FrameRect(const TRect& rect) {
@@ -104,14 +106,14 @@ void RecordingCanvas::FrameRect(const TRect& rect) {
 }
 
 void RecordingCanvas::Ellipse(int left, int top, int right, int bottom) {
-    add(QStringLiteral("Ellipse(") + ints({left, top, right, bottom}) + u") " + penText() +
-        u' ' + brushText());
+    add(QStringLiteral("Ellipse(") + ints({left, top, right, bottom}) + u") " + penText() + u' ' +
+        brushText());
 }
 
 void RecordingCanvas::Arc(int left, int top, int right, int bottom, int startX, int startY,
                           int endX, int endY) {
-    add(QStringLiteral("Arc(") +
-        ints({left, top, right, bottom, startX, startY, endX, endY}) + u") " + penText());
+    add(QStringLiteral("Arc(") + ints({left, top, right, bottom, startX, startY, endX, endY}) +
+        u") " + penText());
 }
 
 void RecordingCanvas::Polygon(std::span<const QPoint> pts) {
@@ -141,8 +143,7 @@ void RecordingCanvas::StretchDraw(const TRect& rect, const QImage& image) {
     add(QStringLiteral("StretchDraw(") + rectText(rect) + u',' + sizeText(image) + u')');
 }
 
-void RecordingCanvas::CopyRect(const TRect& dest, const QImage& source,
-                               const TRect& sourceRect) {
+void RecordingCanvas::CopyRect(const TRect& dest, const QImage& source, const TRect& sourceRect) {
     add(QStringLiteral("CopyRect(") + rectText(dest) + u',' + sizeText(source) + u',' +
         rectText(sourceRect) + u')');
 }

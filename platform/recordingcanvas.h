@@ -25,8 +25,7 @@ public:
     static constexpr int CharWidth = 6;
     static constexpr int CharHeight = 12;
 
-    explicit RecordingCanvas(int width = 0, int height = 0,
-                             TColor background = Colors::Black);
+    explicit RecordingCanvas(int width = 0, int height = 0, TColor background = Colors::Black);
 
     const QStringList& Log() const { return m_log; }
     void ClearLog() { m_log.clear(); }

@@ -244,8 +244,8 @@ void runShapes(const std::vector<ShapeCase>& cases) {
     EnsureGuiApplication();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QImage image = blank(static_cast<int>(c.expected[0].size()),
-                             static_cast<int>(c.expected.size()));
+        QImage image =
+            blank(static_cast<int>(c.expected[0].size()), static_cast<int>(c.expected.size()));
         RasterCanvas canvas(image);
         canvas.Pen().Color = Colors::Red;
         canvas.Brush().SetColor(Colors::Blue);
@@ -256,21 +256,37 @@ void runShapes(const std::vector<ShapeCase>& cases) {
 
 TEST(RasterCanvasShapes, RectanglesCoverLeftToRightMinusOne) {
     runShapes({
-        {"fill", [](ICanvas& c) { c.FillRect({1, 1, 4, 3}); }, {"......", ".BBB..", ".BBB..", "......"}},
+        {"fill",
+         [](ICanvas& c) {
+             c.FillRect({1, 1, 4, 3});
+         },
+         {"......", ".BBB..", ".BBB..", "......"}},
         {"fill top above bottom: rows bottom+1..top",
-         [](ICanvas& c) { c.FillRect({1, 3, 4, 0}); },
+         [](ICanvas& c) {
+             c.FillRect({1, 3, 4, 0});
+         },
          {"......", ".BBB..", ".BBB..", ".BBB.."}},
         {"fill left beyond right: columns right+1..left",
-         [](ICanvas& c) { c.FillRect({4, 1, 1, 2}); },
+         [](ICanvas& c) {
+             c.FillRect({4, 1, 1, 2});
+         },
          {"......", "..BBB.", "......", "......"}},
-        {"fill empty", [](ICanvas& c) { c.FillRect({2, 1, 2, 3}); }, {"....", "....", "...."}},
+        {"fill empty",
+         [](ICanvas& c) {
+             c.FillRect({2, 1, 2, 3});
+         },
+         {"....", "....", "...."}},
         {"fill clear brush",
          [](ICanvas& c) {
              c.Brush().SetStyle(TBrushStyle::bsClear);
              c.FillRect({0, 0, 3, 2});
          },
          {"....", "....", "...."}},
-        {"fill clipped", [](ICanvas& c) { c.FillRect({-5, -5, 2, 1}); }, {"BB..", "...."}},
+        {"fill clipped",
+         [](ICanvas& c) {
+             c.FillRect({-5, -5, 2, 1});
+         },
+         {"BB..", "...."}},
         {"rectangle",
          [](ICanvas& c) { c.Rectangle(1, 1, 6, 5); },
          {".......", ".RRRRR.", ".RBBBR.", ".RBBBR.", ".RRRRR.", "......."}},
@@ -283,15 +299,15 @@ TEST(RasterCanvasShapes, RectanglesCoverLeftToRightMinusOne) {
         {"rectangle top above bottom",
          [](ICanvas& c) { c.Rectangle(0, 3, 3, 0); },
          {"...", "RRR", "RBR", "RRR"}},
-        {"rectangle one pixel",
-         [](ICanvas& c) { c.Rectangle(1, 1, 2, 2); },
-         {"...", ".R.", "..."}},
+        {"rectangle one pixel", [](ICanvas& c) { c.Rectangle(1, 1, 2, 2); }, {"...", ".R.", "..."}},
         {"rectangle one column",
          [](ICanvas& c) { c.Rectangle(1, 0, 2, 3); },
          {".R.", ".R.", ".R."}},
         {"rectangle empty", [](ICanvas& c) { c.Rectangle(1, 0, 1, 3); }, {"...", "...", "..."}},
         {"frame with the brush",
-         [](ICanvas& c) { c.FrameRect({0, 0, 4, 3}); },
+         [](ICanvas& c) {
+             c.FrameRect({0, 0, 4, 3});
+         },
          {"BBBB.", "B..B.", "BBBB."}},
         {"setting the brush colour makes it solid",
          [](ICanvas& c) {
@@ -452,13 +468,23 @@ TEST(RasterCanvasImages, DrawStretchAndCopy) {
     source.setPixel(2, 1, qRgb(0, 255, 0));
 
     runShapes({
-        {"draw keeps transparent pixels", [&](ICanvas& c) { c.Draw(1, 1, holey); }, {"....", "..W.", "...."}},
-        {"stretch", [&](ICanvas& c) { c.StretchDraw({0, 0, 4, 2}, two); }, {"RRBB", "RRBB", "...."}},
+        {"draw keeps transparent pixels",
+         [&](ICanvas& c) { c.Draw(1, 1, holey); },
+         {"....", "..W.", "...."}},
+        {"stretch",
+         [&](ICanvas& c) {
+             c.StretchDraw({0, 0, 4, 2}, two);
+         },
+         {"RRBB", "RRBB", "...."}},
         {"stretch with top above bottom",
-         [&](ICanvas& c) { c.StretchDraw({0, 2, 2, 0}, two); },
+         [&](ICanvas& c) {
+             c.StretchDraw({0, 2, 2, 0}, two);
+         },
          {"....", "RB..", "RB.."}},
         {"stretch mirrored",
-         [&](ICanvas& c) { c.StretchDraw({4, 0, 0, 1}, two); },
+         [&](ICanvas& c) {
+             c.StretchDraw({4, 0, 0, 1}, two);
+         },
          {".BBRR", ".....", "....."}},
         {"copy replaces the pixels",
          [&](ICanvas& c) {
