@@ -37,23 +37,36 @@ std::span<const int> patternOf(TPenStyle style) {
     return {};
 }
 
-int patternLength(std::span<const int> pattern) {
-    int n = 0;
-    for (int v : pattern)
-        n += v;
-    return n;
-}
+// A pattern spelled out pixel by pixel: on[pos] for pos < length.
+struct DashTable {
+    std::array<bool, 24> on{};
+    int length = 1;
+};
 
-// Whether position `pos` (0 <= pos < the pattern length) falls on a dash.
-bool patternOn(std::span<const int> pattern, long long pos) {
+DashTable makeTable(std::span<const int> pattern) {
+    DashTable t;
+    if (pattern.empty()) {
+        t.on[0] = true;
+        return t;
+    }
+    int pos = 0;
     bool on = true;
-    for (int v : pattern) {
-        if (pos < v)
-            return on;
-        pos -= v;
+    for (int run : pattern) {
+        for (int i = 0; i < run; ++i)
+            t.on[static_cast<size_t>(pos++)] = on;
         on = !on;
     }
-    return on;
+    t.length = pos;
+    return t;
+}
+
+const DashTable& dashTable(TPenStyle style) {
+    static const std::array<DashTable, 5> tables = {
+        makeTable(patternOf(TPenStyle::psSolid)),      makeTable(patternOf(TPenStyle::psDash)),
+        makeTable(patternOf(TPenStyle::psDot)),        makeTable(patternOf(TPenStyle::psDashDot)),
+        makeTable(patternOf(TPenStyle::psDashDotDot)),
+    };
+    return tables[static_cast<size_t>(style)];
 }
 
 QRgb toRgb(TColor c) {
@@ -194,8 +207,9 @@ void RasterCanvas::thinLine(int x0, int y0, int x1, int y1, long long& phase) {
     const long long majorExtent = xMajor ? m_image.width() : m_image.height();
     const long long minorExtent = xMajor ? m_image.height() : m_image.width();
 
-    const auto pattern = patternOf(Pen().Style);
-    const int plen = pattern.empty() ? 1 : patternLength(pattern);
+    const DashTable& dashes = dashTable(Pen().Style);
+    const bool solid = Pen().Style == TPenStyle::psSolid;
+    const int plen = dashes.length;
     const long long startPhase = phase;
     phase = (phase + major) % plen;
 
@@ -216,25 +230,36 @@ void RasterCanvas::thinLine(int x0, int y0, int x1, int y1, long long& phase) {
     // rounded with ties moving away from the start.
     const long long twoMajor = 2 * major;
     const Int128 num = static_cast<Int128>(2) * iFirst * minor + major;
-    long long q = static_cast<long long>(num / twoMajor);
+    long long n = n0 + sMinor * static_cast<long long>(num / twoMajor);
     long long r = static_cast<long long>(num % twoMajor);
 
-    uchar* bits = m_image.bits();
-    const qsizetype stride = m_image.bytesPerLine();
+    QRgb* const base = reinterpret_cast<QRgb*>(m_image.bits());
+    const long long stride = m_image.bytesPerLine() / static_cast<long long>(sizeof(QRgb));
+    const long long majorStep = xMajor ? sMajor : sMajor * stride;
+    const long long minorStep = xMajor ? sMinor * stride : sMinor;
+    const long long mFirst = m0 + sMajor * iFirst;
+    long long offset = xMajor ? n * stride + mFirst : mFirst * stride + n;
     const QRgb rgb = toRgb(Pen().Color);
+
+    if (minor == 0 && solid) {
+        if (n < 0 || n >= minorExtent)
+            return;
+        for (long long i = iFirst; i <= iLast; ++i, offset += majorStep)
+            base[offset] = rgb;
+        return;
+    }
+    int pos = static_cast<int>((startPhase + iFirst) % plen);
     for (long long i = iFirst; i <= iLast; ++i) {
-        const long long n = n0 + sMinor * q;
-        if (n >= 0 && n < minorExtent &&
-            (pattern.empty() || patternOn(pattern, (startPhase + i) % plen))) {
-            const long long m = m0 + sMajor * i;
-            const long long px = xMajor ? m : n;
-            const long long py = xMajor ? n : m;
-            reinterpret_cast<QRgb*>(bits + py * stride)[px] = rgb;
-        }
+        if (n >= 0 && n < minorExtent && dashes.on[static_cast<size_t>(pos)])
+            base[offset] = rgb;
+        offset += majorStep;
+        if (++pos == plen)
+            pos = 0;
         r += 2 * minor;
         if (r >= twoMajor) {
             r -= twoMajor;
-            ++q;
+            n += sMinor;
+            offset += minorStep;
         }
     }
 }
