@@ -264,11 +264,19 @@ void GradientFill(ICanvas* bitmap, TColor fromColor, TColor toColor, BackStyle s
         break;
     case BackStyle::wLeft:
     case BackStyle::wRight: {
+        // The same pixels as one vertical line per column, but drawn row-wise through a strip
+        // stretched down: column after column is several times slower on a large image.
         const GradientSteps steps(fromColor, toColor, w);
+        QImage strip(w, 1, QImage::Format_RGB32);
+        auto* row = reinterpret_cast<QRgb*>(strip.scanLine(0));
+        TColor last = 0;
         for (int x = 0; x < w; ++x) {
             const int column = style == BackStyle::wLeft ? x : w - 1 - x;
-            penLine(canvas, steps.At(style == BackStyle::wLeft ? x : x + 1), column, 0, column, h);
+            last = steps.At(style == BackStyle::wLeft ? x : x + 1);
+            row[column] = ToQColor(last).rgb();
         }
+        canvas.StretchDraw({0, 0, w, h}, strip);
+        canvas.Pen().Color = last; // as the last column's line leaves it
         break;
     }
     case BackStyle::wTop:

@@ -1,5 +1,6 @@
 #include "formula/primitives.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -326,6 +327,31 @@ TEST(GradientFill, EveryDirection) {
         RasterCanvas canvas(image);
         GradientFill(&canvas, c.from, c.to, c.style);
         EXPECT_EQ(reds(image), c.expected);
+    }
+}
+
+TEST(GradientFill, HorizontalDirectionsFillWholeColumnsOnALargeImage) {
+    EnsureGuiApplication();
+    for (BackStyle style : {BackStyle::wLeft, BackStyle::wRight}) {
+        QImage image = filled(1920, 1080, Colors::Blue);
+        RasterCanvas canvas(image);
+        GradientFill(&canvas, Colors::White, Gray(16), style);
+        const bool left = style == BackStyle::wLeft;
+        // Start colour at the start edge, the end colour reached at the far edge.
+        EXPECT_EQ(at(image, left ? 0 : 1919, 0), Colors::White);
+        EXPECT_EQ(at(image, left ? 1919 : 0, 0), Gray(16));
+        int mismatches = 0;
+        for (int y = 1; y < 1080; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            const auto* first = reinterpret_cast<const QRgb*>(image.constScanLine(0));
+            mismatches += !std::equal(row, row + 1920, first);
+        }
+        EXPECT_EQ(mismatches, 0);
+        for (int x = 1; x < 1920; ++x) {
+            const int a = qRed(image.pixel(x - 1, 0));
+            const int b = qRed(image.pixel(x, 0));
+            ASSERT_TRUE(left ? a >= b : a <= b) << x;
+        }
     }
 }
 
