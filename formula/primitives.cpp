@@ -275,7 +275,12 @@ void GradientFill(ICanvas* bitmap, TColor fromColor, TColor toColor, BackStyle s
             last = steps.At(style == BackStyle::wLeft ? x : x + 1);
             row[column] = ToQColor(last).rgb();
         }
-        canvas.StretchDraw({0, 0, w, h}, strip);
+        if (h == 1) { // a bar's one-row scratch image: no painter needed
+            for (int x = 0; x < w; ++x)
+                canvas.SetPixels(x, 0, FromQColor(QColor(row[x])));
+        } else {
+            canvas.StretchDraw({0, 0, w, h}, strip);
+        }
         canvas.Pen().Color = last; // as the last column's line leaves it
         break;
     }
