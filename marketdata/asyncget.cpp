@@ -75,7 +75,8 @@ void AsyncHttpGet::Get(const QString& url) {
     if (m_closeConnection)
         request.setRawHeader("Connection", "close");
     QNetworkReply* reply = m_manager->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, parts] { finished(reply, parts); });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, parts] { finished(reply, parts); });
 }
 
 void AsyncHttpGet::finished(QNetworkReply* reply, const UrlParts& parts) {

@@ -8,7 +8,9 @@
 // results and never thrown; the store ignores them.
 
 // The folder of the cache files, relative to the working folder.
-inline QString CacheFolder() { return QStringLiteral("data"); }
+inline QString CacheFolder() {
+    return QStringLiteral("data");
+}
 // The whole file, or empty when it is missing or cannot be read.
 QByteArray ReadCacheFile(const QString& path);
 // Replaces the file with `bytes`; false when it cannot be written.

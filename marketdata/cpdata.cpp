@@ -17,7 +17,9 @@ namespace {
 constexpr int kMaxClockNumber = 1000000;
 
 // Market types whose clock times run 8 hours ahead of the minute grid.
-bool shiftedClock(QByteArrayView type) { return type == "2409" || type == "2407"; }
+bool shiftedClock(QByteArrayView type) {
+    return type == "2409" || type == "2407";
+}
 
 // hh*100+mm of an "hh:mm:ss" time, shifted back 8 hours for shifted market types; -1 when the
 // time has no second ':' or its hour or minute is not a number.

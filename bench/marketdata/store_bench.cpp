@@ -21,9 +21,12 @@ QByteArray quoteList(int round) {
     for (int i = 0; i < kMaxQuoteItems; ++i) {
         const QByteArray type = i % 3 == 0 ? "2409" : (i % 3 == 1 ? "2407" : "24");
         QByteArrayList f;
-        f << "C" + QByteArray::number(i) << "名称" + QByteArray::number(i) << "100.5" << "100.1"
-          << QByteArray::number(100 + round % 50) + "." + QByteArray::number(i % 100) << "101.9"
-          << "99.1" << "100.6" << "0" << QByteArray::number(1000 + round) << "0";
+        f << "C" + QByteArray::number(i) << "名称" + QByteArray::number(i) << "100.5"
+          << "100.1" << QByteArray::number(100 + round % 50) + "." + QByteArray::number(i % 100)
+          << "101.9"
+          << "99.1"
+          << "100.6"
+          << "0" << QByteArray::number(1000 + round) << "0";
         for (int k = 11; k <= 30; ++k)
             f << QByteArray::number(100 + k) + ".25";
         f << "2013-07-16"

@@ -15,11 +15,43 @@ class Fuzz : public WorkFolder {
 protected:
     // A line made of pieces of valid lines, blanks, huge numbers, separators and binary bytes.
     QByteArray noiseLine() {
-        static const QByteArrayList pieces = {
-            "GOLD", "AuTD", "2409", "2407", "24", "0", "", " ", ",", ",,", ":", "::", "10:15:30",
-            "99:99:99", "-1:-5:00", "1e308", "-1e308", "99999999999999999999", "nan", "inf",
-            "2013-07-16", "[@o]", "\r", "\n", "\r\n", "..", "../", "/", "?", "%2F", "现货黄金",
-            "0930", "2400", "-", "fs?date=", "\x00\xff\xfe", "\x1f\x8b\x08"};
+        static const QByteArrayList pieces = {"GOLD",
+                                              "AuTD",
+                                              "2409",
+                                              "2407",
+                                              "24",
+                                              "0",
+                                              "",
+                                              " ",
+                                              ",",
+                                              ",,",
+                                              ":",
+                                              "::",
+                                              "10:15:30",
+                                              "99:99:99",
+                                              "-1:-5:00",
+                                              "1e308",
+                                              "-1e308",
+                                              "99999999999999999999",
+                                              "nan",
+                                              "inf",
+                                              "2013-07-16",
+                                              "[@o]",
+                                              "\r",
+                                              "\n",
+                                              "\r\n",
+                                              "..",
+                                              "../",
+                                              "/",
+                                              "?",
+                                              "%2F",
+                                              "现货黄金",
+                                              "0930",
+                                              "2400",
+                                              "-",
+                                              "fs?date=",
+                                              "\x00\xff\xfe",
+                                              "\x1f\x8b\x08"};
         QByteArray line;
         const int n = std::uniform_int_distribution<int>(0, 60)(m_random);
         for (int i = 0; i < n; ++i) {
@@ -42,10 +74,11 @@ protected:
     }
     // A valid quote line with one field replaced by noise.
     QByteArray damagedQuote(int i) {
-        QList<QByteArray> f = QuoteLineOf("C" + QByteArray::number(i), "1.5", "10:15:30",
-                                          i % 2 ? "2409" : "24")
-                                  .split(',');
-        const int at = std::uniform_int_distribution<int>(0, static_cast<int>(f.size()) - 1)(m_random);
+        QList<QByteArray> f =
+            QuoteLineOf("C" + QByteArray::number(i), "1.5", "10:15:30", i % 2 ? "2409" : "24")
+                .split(',');
+        const int at =
+            std::uniform_int_distribution<int>(0, static_cast<int>(f.size()) - 1)(m_random);
         f[at] = noiseLine().left(20);
         if (std::uniform_int_distribution<int>(0, 4)(m_random) == 0)
             f.resize(std::uniform_int_distribution<int>(0, 40)(m_random));
@@ -92,9 +125,9 @@ TEST_F(Fuzz, MalformedAnswersNeitherCrashNorWriteOutsideData) {
         AsyncReply reply;
         reply.Ok = true;
         reply.Body = noiseText(10);
-        for (const char* url : {"http://h/C1/../../../x?date=1", "http://h/C1/C1fs?date=1",
-                                "http://h/C2/%2e%2e%2fx?date=1", "http://h/listgjs",
-                                "http://h/C1/C1d1"}) {
+        for (const char* url :
+             {"http://h/C1/../../../x?date=1", "http://h/C1/C1fs?date=1",
+              "http://h/C2/%2e%2e%2fx?date=1", "http://h/listgjs", "http://h/C1/C1d1"}) {
             reply.Request = SplitRequestUrl(QString::fromUtf8(url));
             store.ResponseReceived(reply);
         }

@@ -11,8 +11,8 @@ class Routing : public WorkFolder {
 protected:
     void SetUp() override {
         WorkFolder::SetUp();
-        store.ParseQuoteList(QuoteLineOf("GOLD", "1285.5") + "\r\n" +
-                             QuoteLineOf("AuTD", "262.1") + "\r\n");
+        store.ParseQuoteList(QuoteLineOf("GOLD", "1285.5") + "\r\n" + QuoteLineOf("AuTD", "262.1") +
+                             "\r\n");
     }
     void reply(const char* url, const QByteArray& body, bool ok = true) {
         AsyncReply r;
@@ -83,13 +83,11 @@ TEST(StoreHost, IconsAreSixteenPixelPictures) {
         return n;
     };
     auto red = [](const QColor& c) { return c.alpha() > 200 && c.red() > 200 && c.green() < 80; };
-    auto green = [](const QColor& c) {
-        return c.alpha() > 200 && c.green() > 150 && c.red() < 80;
-    };
+    auto green = [](const QColor& c) { return c.alpha() > 200 && c.green() > 150 && c.red() < 80; };
     for (int i = 0; i < kIconCount; ++i) {
         EXPECT_EQ(icons[i].size(), QSize(kIconSize, kIconSize)) << i;
         EXPECT_TRUE(icons[i].hasAlphaChannel()) << i;
-        EXPECT_EQ(icons[i].pixelColor(0, 0).alpha(), 0) << i;  // transparent corner
+        EXPECT_EQ(icons[i].pixelColor(0, 0).alpha(), 0) << i; // transparent corner
         for (int j = 0; j < i; ++j)
             EXPECT_NE(icons[i], icons[j]) << i << " " << j;
     }
@@ -106,5 +104,5 @@ TEST(StoreHost, IconsAreSixteenPixelPictures) {
     EXPECT_EQ(share(icons[6], green), 0);
     EXPECT_GT(share(icons[7], green), 20);
     EXPECT_EQ(share(icons[7], red), 0);
-    EXPECT_TRUE(red(icons[6].pixelColor(4, 8)));  // the B's upright
+    EXPECT_TRUE(red(icons[6].pixelColor(4, 8))); // the B's upright
 }

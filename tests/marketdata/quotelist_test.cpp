@@ -49,7 +49,7 @@ TEST_F(QuoteListTest, MinuteKeysShiftEightHoursForExchangeTypes) {
         const char* key;
     };
     const Case cases[] = {
-        {"00:05:10", "2407", "1605"}, {"00:05:10", "24", "5"},     {"09:30:00", "24", "930"},
+        {"00:05:10", "2407", "1605"}, {"00:05:10", "24", "5"},      {"09:30:00", "24", "930"},
         {"09:30:00", "2409", "130"},  {"07:59:59", "2409", "2359"}, {"08:00:00", "2407", "0"},
         {"23:59:00", "2409", "1559"}, {"12:00:00", "0904", "1200"},
     };
@@ -105,12 +105,13 @@ TEST_F(QuoteListTest, ZeroPriceAndMovedCodesLeaveThePositionAlone) {
 }
 
 TEST_F(QuoteListTest, ShortLinesAndBadTimesEndTheParse) {
-    store.ParseQuoteList(list({QuoteLineOf("A", "1"), QuoteLineOf("B", "1"), QuoteLineOf("C", "1")}));
+    store.ParseQuoteList(
+        list({QuoteLineOf("A", "1"), QuoteLineOf("B", "1"), QuoteLineOf("C", "1")}));
     struct Case {
         const char* name;
         QByteArray second;
-        bool laterStored;   // does C's change reach the table?
-        bool secondStored;  // are B's fields taken?
+        bool laterStored;  // does C's change reach the table?
+        bool secondStored; // are B's fields taken?
     };
     const Case cases[] = {
         {"33 fields", QuoteLineOf("B", "2").left(QuoteLineOf("B", "2").lastIndexOf(',')), false,
