@@ -51,7 +51,13 @@ AsyncHttpGet::AsyncHttpGet(QObject* parent)
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-AsyncHttpGet::~AsyncHttpGet() = default;
+AsyncHttpGet::~AsyncHttpGet() {
+    // Replies still running are dropped without reaching a half-destroyed handler.
+    OnReply = nullptr;
+    for (QNetworkReply* reply : m_manager->findChildren<QNetworkReply*>())
+        reply->disconnect(this);
+    delete m_manager;
+}
 
 void AsyncHttpGet::Get(const QString& url) {
     const UrlParts parts = SplitRequestUrl(url);

@@ -50,8 +50,8 @@ protected:
                                               "2400",
                                               "-",
                                               "fs?date=",
-                                              "\x00\xff\xfe",
-                                              "\x1f\x8b\x08"};
+                                              QByteArray("\x00\xff\xfe", 3),
+                                              QByteArray("\x1f\x8b\x08\x00", 4)};
         QByteArray line;
         const int n = std::uniform_int_distribution<int>(0, 60)(m_random);
         for (int i = 0; i < n; ++i) {
