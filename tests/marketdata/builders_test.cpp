@@ -246,3 +246,25 @@ TEST_F(StoreWithPeer, TimeShareOfSeveralDaysFetchesPastDaysOnce) {
     store.GetTimeShare(QStringLiteral("AuTD"), 3);
     EXPECT_EQ(server.CountRequests("/AuTD/"), asked);
 }
+
+namespace {
+class SpreadTest : public WorkFolder {};
+} // namespace
+
+TEST_F(SpreadTest, SpreadTimeSharePairsTheLegsLineByLine) {
+    Tcpdata store;
+    store.ParseQuoteList(lines({QuoteLineOf("GOLD", "1285.5", "no time", "24", "1", "金"),
+                                QuoteLineOf("SILVER", "19.5", "no time", "24", "1", "银")}));
+    store.Items[0].TodayTimeShare =
+        lines({"20130716,0930,10,12,9,11,5,1", "20130716,0931,11,13,10,12.5,5,1",
+               "20130716,0932,12,12,12,12,5,1"});
+    store.Items[1].TodayTimeShare =
+        lines({"20130716,0930,1,2,0.5,1.5,7,1", "20130716,0931,1,1,1,1,7,1"});
+    // Leg A's date and minute, the differences of open, high, low and close, then the closes.
+    EXPECT_EQ(store.GetTodayTimeShare(QStringLiteral("金-银")),
+              QStringLiteral("20130716,0930,9,10,8.5,9.5,0,[@o],11,1.5\r\n"));
+    // A leg that is not a number fails the whole spread.
+    store.Items[1].TodayTimeShare = lines({"20130716,0930,x,2,0.5,1.5,7,1", "d,0931,1"});
+    EXPECT_TRUE(store.GetTodayTimeShare(QStringLiteral("金-银")).isEmpty());
+    EXPECT_TRUE(store.GetTodayTimeShare(QStringLiteral("金-铜")).isEmpty());
+}
