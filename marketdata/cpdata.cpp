@@ -1,0 +1,259 @@
+#include "marketdata/cpdata.h"
+
+#include <cstdlib>
+
+#include <QDateTime>
+#include <QFile>
+
+#include "marketdata/asyncget.h"
+#include "marketdata/cachefiles.h"
+#include "marketdata/textlines.h"
+#include "platform/daytime.h"
+#include "platform/delphi.h"
+
+namespace {
+
+// Larger hour or minute numbers are not a time (and would overflow the key).
+constexpr int kMaxClockNumber = 1000000;
+
+// Market types whose clock times run 8 hours ahead of the minute grid.
+bool shiftedClock(QByteArrayView type) {
+    return type == "2409" || type == "2407";
+}
+
+// hh*100+mm of an "hh:mm:ss" time, shifted back 8 hours for shifted market types; -1 when the
+// time has no second ':' or its hour or minute is not a number.
+int minuteKeyOf(QByteArrayView time, QByteArrayView marketType) {
+    const qsizetype first = time.indexOf(':');
+    const qsizetype second = time.indexOf(':', first + 1);
+    if (second < 0)
+        return -1;
+    auto number = [](QByteArrayView text) {
+        return TryStrToInt(std::string_view(text.data(), static_cast<size_t>(text.size())));
+    };
+    const std::optional<int> hh = number(time.first(first));
+    const std::optional<int> mm = number(time.sliced(first + 1, second - first - 1));
+    if (!hh || !mm || std::abs(*hh) > kMaxClockNumber || std::abs(*mm) > kMaxClockNumber)
+        return -1;
+    int hour = *hh;
+    if (shiftedClock(marketType)) {
+        hour -= 8;
+        if (hour < 0)
+            hour += 24;
+    }
+    return hour * 100 + *mm;
+}
+
+} // namespace
+
+Tcpdata::Tcpdata(const MarketServers& servers)
+    : ListServerA(servers.ListServerA), ListServerB(servers.ListServerB),
+      DataServerA(servers.DataServerA), DataServerB(servers.DataServerB), Items(kMaxQuoteItems),
+      m_http(std::make_unique<AsyncHttpGet>()) {
+    m_http->OnReply = [this](const AsyncReply& reply) { ResponseReceived(reply); };
+}
+
+Tcpdata::~Tcpdata() = default;
+
+void Tcpdata::RequestQuoteList() {
+    RequestAsync(QStringLiteral("http://") + ListServer + QStringLiteral("/listgjs?date=") +
+                 FormatDateTime(QStringLiteral("yymmddhhnnss"), QDateTime::currentDateTime()));
+}
+
+void Tcpdata::RequestAsync(const QString& url) {
+    try {
+        m_http->Get(url);
+    } catch (const std::exception&) {
+        // an address that cannot be posted sends nothing
+    }
+}
+
+void Tcpdata::ResponseReceived(const AsyncReply& reply) {
+    // An error page or a broken transfer is no answer: it is neither parsed nor stored.
+    if (!reply.Ok)
+        return;
+    const QByteArray& body = reply.Body;
+    if (reply.Request.FileName == QLatin1String("/listgjs")) {
+        LastListAnswer = body;
+        ParseStoredList();
+        return;
+    }
+    const QByteArray uri = ToBytes(reply.Request.Uri());
+    if (uri.contains("fs?date=")) {
+        for (int i = 0; i < ItemCount; ++i) {
+            const QByteArrayView code = Items[i].FieldView(0);
+            if (!code.isEmpty() && uri.contains(QByteArray('/' + code + "fs?date="))) {
+                if (body.contains(','))
+                    Items[i].TodayTimeShare = body;
+                return;
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < ItemCount; ++i) {
+        const QByteArrayView code = Items[i].FieldView(0);
+        const QByteArray marker = '/' + code + '/';
+        const qsizetype at = code.isEmpty() ? -1 : uri.indexOf(marker);
+        if (at < 0)
+            continue;
+        QByteArray key = uri.mid(at + marker.size());
+        const qsizetype question = key.indexOf('?');
+        if (question >= 0)
+            key.truncate(question);
+        // An empty answer leaves the cache as it was.
+        if (IsSafeCode(key) && !TrimBytes(body).isEmpty())
+            WriteCacheFile(HistoryCachePath(key), NormalizeLines(body));
+        return;
+    }
+}
+
+void Tcpdata::clearPosition(int index) const {
+    for (int n = kFirstClearedFile; n <= kLastClearedFile; ++n)
+        WriteCacheFile(ItemCachePath(index, n), {});
+}
+
+namespace {
+
+// Start offsets of fields 0..33 of a line and the offset after field 33's end + 1; false when
+// the line has fewer than 34 fields.
+bool fieldStarts(QByteArrayView line, std::array<qsizetype, kQuoteFieldCount + 1>& starts) {
+    int field = 0;
+    starts[0] = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == ',') {
+            starts[++field] = i + 1;
+            if (field == kQuoteFieldCount)
+                return true;
+        }
+    }
+    if (field == kQuoteFieldCount - 1) {
+        starts[kQuoteFieldCount] = line.size() + 1;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Tcpdata::ParseQuoteList(const QByteArray& text) {
+    if (text == LastParsedList)
+        return;
+    LastParsedList = text;
+    const QList<QByteArrayView> lines = SplitLines(text);
+    // Lines past the table's capacity are not processed.
+    ItemCount = static_cast<int>(qMin<qsizetype>(lines.size(), kMaxQuoteItems));
+    QByteArray recordDate;
+    std::array<qsizetype, kQuoteFieldCount + 1> starts{};
+    for (int i = 0; i < ItemCount; ++i) {
+        const QByteArrayView line = lines[i];
+        QuoteItem& item = Items[i];
+        if (line == item.RawLine)
+            continue;
+        item.RawLine = line.toByteArray();
+        if (!fieldStarts(line, starts))
+            return;
+        auto field = [&](int k) { return line.sliced(starts[k], starts[k + 1] - 1 - starts[k]); };
+        if (field(4) == "0")
+            continue;
+        const QByteArrayView code = item.FieldView(0);
+        if (!code.isEmpty() && code != field(0))
+            continue; // a position keeps its first instrument
+        if (code.isEmpty())
+            clearPosition(i);
+
+        const QByteArrayView marketType = field(33);
+        const bool byVolume = marketType == "2409";
+        const QByteArrayView tickKey = byVolume ? field(9) : line;
+        if (tickKey != item.TickKey) {
+            QByteArray tick;
+            tick.reserve(line.size() + 2);
+            tick += line;
+            tick += "\r\n";
+            AppendCacheFile(itemCachePath(i, kTickLogFile), tick);
+            item.TickKey = byVolume ? tickKey.toByteArray() : item.RawLine;
+        }
+        item.StoredLine = item.RawLine;
+        item.FieldStarts = starts;
+
+        const QByteArrayView time = field(32);
+        if (!time.contains(':'))
+            continue;
+        const int key = minuteKeyOf(time, marketType);
+        if (key < 0)
+            return; // not a valid time: the parse ends here
+        item.MinuteKey = QByteArray::number(key);
+        if (recordDate.isEmpty())
+            recordDate =
+                ToBytes(FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(ServerTime)));
+        const QByteArrayView last = field(4);
+        QByteArray record;
+        record.reserve(recordDate.size() + item.MinuteKey.size() + 4 * (last.size() + 1) + 12);
+        record += recordDate;
+        record += ',';
+        record += item.MinuteKey;
+        for (int k = 0; k < 4; ++k) {
+            record += ',';
+            record += last;
+        }
+        record += ",0,[@o]\r\n";
+        AppendCacheFile(itemCachePath(i, kMinuteLogFile), record);
+    }
+}
+
+const QByteArray& Tcpdata::itemCachePath(int index, int fileNumber) {
+    // The two logs are appended to on every tick: their paths are made once.
+    if (m_logPaths.empty())
+        m_logPaths.resize(2 * kMaxQuoteItems);
+    QByteArray& path = m_logPaths[2 * index + (fileNumber == kTickLogFile ? 0 : 1)];
+    if (path.isEmpty())
+        path = QFile::encodeName(ItemCachePath(index, fileNumber));
+    return path;
+}
+
+int Tcpdata::IndexOfCode(QByteArrayView code) const {
+    for (int i = 0; i < ItemCount; ++i)
+        if (Items[i].FieldView(0) == code)
+            return i;
+    return -1;
+}
+
+QString Tcpdata::GetQuoteLines(const QString& codes) const {
+    const qsizetype dash = codes.indexOf(QLatin1Char('-'));
+    if (dash >= 0) {
+        const QString legB = codes.mid(dash + 1);
+        return GetSpreadQuote(codes.left(dash), legB.left(legB.size() - 1), QStringLiteral("-"));
+    }
+    const QByteArray bytes = ToBytes(codes);
+    QList<QByteArrayView> wanted = SplitFields(bytes);
+    wanted.removeLast(); // the text after the last comma
+    QByteArray out;
+    for (const QByteArrayView code : wanted) {
+        const int index = IndexOfCode(code);
+        if (index < 0)
+            continue;
+        const QuoteItem& item = Items[index];
+        out += item.StoredFields();
+        out += ',';
+        out += item.MinuteKey;
+        out += "\r\n";
+    }
+    return ToText(out);
+}
+
+QString Tcpdata::ItemCachePath(int index, int fileNumber) {
+    return CacheFolder() + QStringLiteral("/hcdata") + QString::number(index) + QLatin1Char('-') +
+           QString::number(fileNumber) + QStringLiteral(".txt");
+}
+
+QString Tcpdata::HistoryCachePath(const QByteArray& key) {
+    return CacheFolder() + QStringLiteral("/his") + QString::fromLatin1(key) +
+           QStringLiteral(".txt");
+}
+
+QByteArray Tcpdata::ReadItemCache(int index, int fileNumber) const {
+    return ReadCacheFile(ItemCachePath(index, fileNumber));
+}
+
+void Tcpdata::WriteItemCache(int index, int fileNumber, QByteArrayView text) const {
+    WriteCacheFile(ItemCachePath(index, fileNumber), NormalizeLines(text));
+}
