@@ -1,0 +1,46 @@
+// Saves pictures of the login screen (and the splash) for a person to look at:
+//   loginshot [folder]   (default: the folder of this program)
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "app/buildsettings.h"
+#include "app/mainwindow.h"
+#include "app/splash.h"
+#include "app/zipfixture.h"
+#include "platform/codepage.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1])
+                            : QCoreApplication::applicationDirPath());
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    const SiteSettings site = BuiltInSiteSettings();
+    WriteSettingsArchive(work.path(), QStringLiteral("Talvero操盘手软件"),
+                         ToAnsi(site.Branches[1].Name + QStringLiteral("\r\nhttp://b/\r\n1")));
+
+    MainWindowEnvironment environment;
+    environment.Arguments = {QStringLiteral("talvero"), LauncherWord()};
+    TForm1 form(environment);
+    form.show();
+    form.le_userphone->setText(QStringLiteral("13800000000"));
+    QApplication::processEvents();
+    bool ok = form.grab().save(out.filePath(QStringLiteral("login.png")));
+    form.resize(1366, 728);
+    QApplication::processEvents();
+    ok = form.grab().save(out.filePath(QStringLiteral("login-large.png"))) && ok;
+
+    TfrmSplash splash;
+    splash.StopBlending();
+    ok = splash.grab().save(out.filePath(QStringLiteral("splash.png"))) && ok;
+    std::printf("%s %s\n", ok ? "saved in" : "could not save in", qPrintable(out.path()));
+    return ok ? 0 : 1;
+}
