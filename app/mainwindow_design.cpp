@@ -127,8 +127,24 @@ void TForm1::BuildLoginPanel() {
     le_phoneyz = new QLineEdit(Panel3);
     le_phoneyz->setFont(phoneFont);
     setTabOrder(le_userphone, le_phoneyz);
+    for (QLineEdit* edit : {le_userphone, le_phoneyz}) {
+        edit->setStyleSheet(QStringLiteral(
+            "QLineEdit { background: #0E1A2C; color: #FFFFFF; border: 1px solid #3A5272;"
+            " border-radius: 3px; padding: 0 6px; }"
+            "QLineEdit:focus { border-color: #D9A441; }"));
+    }
     Button1 = new QPushButton(QStringLiteral("登陆"), Panel3);
+    Button1->setStyleSheet(QStringLiteral(
+        "QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F3D38C,"
+        " stop:1 #D9A441); color: #081222; border: none; border-radius: 3px; font-weight: bold; }"
+        "QPushButton:pressed { background: #B8872E; }"));
     Button3 = new QPushButton(QStringLiteral("获得验证码"), Panel3);
+    Button3->setStyleSheet(QStringLiteral(
+        "QPushButton { background: transparent; color: #F3D38C; border: 1px solid #D9A441;"
+        " border-radius: 3px; }"
+        "QPushButton:pressed { background: #1E3C64; }"));
+    for (QPushButton* button : {Button1, Button3})
+        button->setCursor(Qt::PointingHandCursor);
     ProgressBar1 = new QProgressBar(Panel3);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();

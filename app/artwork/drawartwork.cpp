@@ -81,17 +81,17 @@ void ChartDecor(QPainter& p, const QRect& r, int count, double alpha) {
     for (int y = r.top(); y < r.bottom(); y += 48)
         p.drawLine(r.left(), y, r.right(), y);
     const double step = double(r.width()) / count;
-    double price = 0.55;
+    double price = 0.45;
     QPainterPath trend;
     for (int i = 0; i < count; ++i) {
-        const double open = price;
-        price += 0.045 * std::sin(i * 0.9) + 0.012;
+        const double open = price + 0.02 * std::cos(i * 2.3);
+        price += 0.09 * std::sin(i * 0.7) + 0.01;
         const double close = price;
-        const double hi = std::max(open, close) + 0.03;
-        const double lo = std::min(open, close) - 0.03;
-        auto y = [&](double v) { return r.bottom() - v * r.height() * 0.55; };
+        const double hi = std::max(open, close) + 0.025 + 0.02 * std::abs(std::sin(i * 1.7));
+        const double lo = std::min(open, close) - 0.025 - 0.02 * std::abs(std::cos(i * 1.3));
+        auto y = [&](double v) { return r.bottom() - v * r.height() * 0.5; };
         QColor c = close >= open ? kRise : kFall;
-        c.setAlphaF(0.55 * alpha);
+        c.setAlphaF(0.7 * alpha);
         const double x = r.left() + step * (i + 0.5);
         p.setPen(QPen(c, 1));
         p.drawLine(QPointF(x, y(hi)), QPointF(x, y(lo)));
@@ -104,7 +104,7 @@ void ChartDecor(QPainter& p, const QRect& r, int count, double alpha) {
             trend.lineTo(x, y((open + close) / 2));
     }
     QColor line = kGold;
-    line.setAlphaF(0.8 * alpha);
+    line.setAlphaF(0.5 * alpha);
     p.setPen(QPen(line, 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(trend);
@@ -120,7 +120,7 @@ QImage LoginBack() {
     glow.setColorAt(0, QColor(0x1E, 0x3C, 0x64, 160));
     glow.setColorAt(1, QColor(0, 0, 0, 0));
     p.fillRect(image.rect(), glow);
-    ChartDecor(p, QRect(0, 430, 1600, 470), 60, 0.6);
+    ChartDecor(p, QRect(0, 400, 1600, 290), 60, 0.6);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card(800 - 190, 450 - 160, 380, 320);
     p.setPen(QPen(QColor(0xD9, 0xA4, 0x41, 200), 1.2));

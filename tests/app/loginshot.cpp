@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "app/buildsettings.h"
@@ -41,6 +42,29 @@ int main(int argc, char** argv) {
     TfrmSplash splash;
     splash.StopBlending();
     ok = splash.grab().save(out.filePath(QStringLiteral("splash.png"))) && ok;
+    // Every picture of the windows on one sheet, at twice their size when small.
+    QImage sheet(1200, 900, QImage::Format_RGB32);
+    sheet.fill(QColor(0x30, 0x30, 0x30));
+    {
+        QPainter painter(&sheet);
+        int x = 8, y = 8, rowHeight = 0;
+        for (const QString& name : QDir(QStringLiteral(":/art")).entryList()) {
+            if (name.startsWith(QStringLiteral("login_back")) || name.startsWith(QStringLiteral("splash")))
+                continue;
+            QPixmap picture(QStringLiteral(":/art/") + name);
+            if (picture.width() < 64)
+                picture = picture.scaled(picture.size() * 2);
+            if (x + picture.width() > sheet.width()) {
+                x = 8;
+                y += rowHeight + 8;
+                rowHeight = 0;
+            }
+            painter.drawPixmap(x, y, picture);
+            x += picture.width() + 8;
+            rowHeight = std::max(rowHeight, picture.height());
+        }
+    }
+    ok = sheet.save(out.filePath(QStringLiteral("artwork.png"))) && ok;
     std::printf("%s %s\n", ok ? "saved in" : "could not save in", qPrintable(out.path()));
     return ok ? 0 : 1;
 }
