@@ -2,14 +2,13 @@
 
 #include <QString>
 
-class QWidget;
 class TForm1;
 
 // The store host form as the main window uses it: the servers of the market-data store and its
 // first quote-list request.
-class StoreHost {
+class StoreAccess {
 public:
-    virtual ~StoreHost() = default;
+    virtual ~StoreAccess() = default;
     // Sets the store's current list and data servers and the servers of pair B (host:port).
     virtual void SetStoreServers(const QString& listServer, const QString& dataServer,
                                  const QString& listServerB, const QString& dataServerB) = 0;
@@ -21,8 +20,7 @@ public:
 // is a form not created (tests put their own in).
 struct ProgramForms {
     TForm1* Form1 = nullptr;
-    StoreHost* imgsl = nullptr;
-    QWidget* flsfs = nullptr;
+    StoreAccess* imgsl = nullptr;
 };
 ProgramForms& Forms();
 

@@ -1,5 +1,7 @@
 #include "localfiles.h"
 
+#include <QSaveFile>
+
 #include "platform/codepage.h"
 #include "platform/delphi.h"
 
@@ -39,6 +41,22 @@ QString BranchEditionText(const QString& branchName) {
     if (branchName.isEmpty() || branchName == kHeadOffice)
         return QString();
     return branchName % QStringLiteral("分公司版");
+}
+
+bool SaveAutoLogin(const QString& phone, const QString& password) {
+    StringList lines;
+    lines.Add(phone.trimmed());
+    lines.Add(password.trimmed());
+    QSaveFile file(kAutoLoginFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Set on the new file before anything is written; the old one's permissions are not kept.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
+    file.write(lines.Text().toUtf8());
+    return file.commit();
 }
 
 QString ErrorFileName(const QDateTime& time) {

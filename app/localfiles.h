@@ -39,5 +39,9 @@ BranchInfo ResolveBranch(const QByteArray& localPlx, const SiteSettings& site);
 // office.
 QString BranchEditionText(const QString& branchName);
 
+// Writes autologin.txt: line 0 the trimmed phone number, line 1 the trimmed password. The file
+// is readable and writable by its owner only, also when it existed before. False on failure.
+bool SaveAutoLogin(const QString& phone, const QString& password);
+
 // Name of the error file written at `time`: "YYYYMMDDHHNNSSZZZ.txt".
 QString ErrorFileName(const QDateTime& time);

@@ -19,6 +19,15 @@ namespace {
 
 const QColor kWindowGround(0x06, 0x0E, 0x1C);
 
+// Designed intervals of the form's timers, in milliseconds; all start stopped.
+constexpr int kHeartbeatMs = 10000;     // tm_server
+constexpr int kBroadcastPollMs = 5000;  // Timer1
+constexpr int kTimer2Ms = 30000;
+constexpr int kTimer3Ms = 30;
+constexpr int kTickerStepMs = 30;       // timer_newsbuttom
+constexpr int kNewsPollFirstMs = 10;    // newslist
+constexpr int kHttpTimeoutMs = 10000;   // httptimeout1
+
 // A picture control showing one of the terminal's pictures, stretched to its size.
 QLabel* Picture(QWidget* parent, const char* art, const QRect& geometry) {
     auto* label = new QLabel(parent);
@@ -301,13 +310,13 @@ void TForm1::BuildWebPanelAndFrame() {
 }
 
 void TForm1::BuildTimersAndMenus() {
-    tm_server = StoppedTimer(this, 10000);
-    Timer1 = StoppedTimer(this, 5000);
-    Timer2 = StoppedTimer(this, 30000);
-    Timer3 = StoppedTimer(this, 30);
-    timer_newsbuttom = StoppedTimer(this, 30);
-    newslist = StoppedTimer(this, 10);
-    httptimeout1 = StoppedTimer(this, 10000);
+    tm_server = StoppedTimer(this, kHeartbeatMs);
+    Timer1 = StoppedTimer(this, kBroadcastPollMs);
+    Timer2 = StoppedTimer(this, kTimer2Ms);
+    Timer3 = StoppedTimer(this, kTimer3Ms);
+    timer_newsbuttom = StoppedTimer(this, kTickerStepMs);
+    newslist = StoppedTimer(this, kNewsPollFirstMs);
+    httptimeout1 = StoppedTimer(this, kHttpTimeoutMs);
     pmenufs1 = new QMenu(this);
     pmenufs2 = new QMenu(this);
     pmenufs3 = new QMenu(this);

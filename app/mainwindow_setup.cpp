@@ -125,7 +125,7 @@ void TForm1::FormShow() {
         }
     }
     btlb1MouseEnter();
-    if (StoreHost* store = Forms().imgsl) {
+    if (StoreAccess* store = Forms().imgsl) {
         store->SetStoreServers(Site.ListServer, Site.DataServer, Site.ListServerB,
                                Site.DataServerB);
         store->StartQuoteList();

@@ -5,6 +5,8 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include "platform/messagesink.h"
+
 namespace {
 const QString kLockName = QStringLiteral("talvero-OneCopyMutex.lock");
 const QString kSocketName = QStringLiteral("talvero-OneCopyMutex.socket");
@@ -13,11 +15,14 @@ const QString kSocketName = QStringLiteral("talvero-OneCopyMutex.socket");
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
     : QObject(parent), m_folder(folder) {
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
-            ReadRequest(socket);
-        }
+        Guarded([this] {
+            while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QLocalSocket::readyRead, this,
+                        [this, socket] { Guarded([this, socket] { ReadRequest(socket); }); });
+                ReadRequest(socket);
+            }
+        });
     });
 }
 

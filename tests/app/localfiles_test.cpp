@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include "app/localfiles.h"
 #include "app/sitesettings.h"
 #include "platform/codepage.h"
@@ -50,6 +54,29 @@ TEST(Branch, LocalPlxBranchesAndFallbacks) {
         EXPECT_EQ(info.ServicePhone, c.phone);
         EXPECT_EQ(BranchEditionText(info.BranchName), c.edition);
     }
+}
+
+TEST(AutoLogin, WrittenForTheOwnerOnly) {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QFile old(kAutoLoginFile);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const bool saved = SaveAutoLogin(QStringLiteral(" 13800000000 "), QStringLiteral("pw \t"));
+    const QFileDevice::Permissions permissions = QFileInfo(kAutoLoginFile).permissions();
+    StringList lines;
+    const bool loaded = lines.LoadFromFile(kAutoLoginFile);
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                             QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(lines.Lines(), QList<QString>({QStringLiteral("13800000000"), QStringLiteral("pw")}));
 }
 
 TEST(ErrorFile, NamedByLocalTimeToTheMillisecond) {

@@ -22,7 +22,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Talvero操盘手软件");
 
-class FakeStore : public StoreHost {
+class FakeStore : public StoreAccess {
 public:
     void SetStoreServers(const QString& list, const QString& data, const QString& listB,
                          const QString& dataB) override {

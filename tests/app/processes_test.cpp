@@ -122,16 +122,14 @@ TEST(SingleInstance, OnlyACopyOfTheSameProgramFileIsAnswered) {
 
     SingleInstance second(runtime.path());
     EXPECT_FALSE(second.Acquire());
-    const auto deliver = [] {
-        QDeadlineTimer deadline(2000);
-        while (!deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    };
+    // Requests are taken in the order sent: once the second is in, the first was seen.
     ASSERT_TRUE(second.AskFirstToComeForward(QStringLiteral("/elsewhere/talvero")));
-    deliver();
-    EXPECT_EQ(requests, 0);
     ASSERT_TRUE(second.AskFirstToComeForward(QCoreApplication::applicationFilePath()));
-    deliver();
+    QDeadlineTimer deadline(kExitWaitMs);
+    while (requests == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(requests, 1);
 
     // With nobody listening the request finds no copy.
