@@ -11,7 +11,9 @@ void BoxMessageSink::ShowMessage(const QString& text) {
     box.exec();
 }
 
-void BoxMessageSink::Report(const QString& text) { qDebug().noquote() << text; }
+void BoxMessageSink::Report(const QString& text) {
+    qDebug().noquote() << text;
+}
 
 bool BoxMessageSink::Confirm(const QString& text) {
     QMessageBox box(QMessageBox::Question, ApplicationTitle(), text,

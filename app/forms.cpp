@@ -20,7 +20,9 @@ void SetApplicationTitle(const QString& title) {
         QGuiApplication::setApplicationDisplayName(title);
 }
 
-QString ApplicationTitle() { return g_title; }
+QString ApplicationTitle() {
+    return g_title;
+}
 
 void RequestTerminate() {
     g_terminate = true;
@@ -28,4 +30,6 @@ void RequestTerminate() {
         QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-bool TerminateRequested() { return g_terminate; }
+bool TerminateRequested() {
+    return g_terminate;
+}

@@ -12,7 +12,9 @@ StringList LinesFromUtf8(const QByteArray& bytes) {
     return StringList(QString::fromUtf8(text));
 }
 
-bool IsDebugText(const QString& text) { return TrimBlanks(text) == QLatin1String("debug"); }
+bool IsDebugText(const QString& text) {
+    return TrimBlanks(text) == QLatin1String("debug");
+}
 
 bool ReadDebugSwitch() {
     StringList lines;

@@ -20,13 +20,13 @@ namespace {
 const QColor kWindowGround(0x06, 0x0E, 0x1C);
 
 // Designed intervals of the form's timers, in milliseconds; all start stopped.
-constexpr int kHeartbeatMs = 10000;     // tm_server
-constexpr int kBroadcastPollMs = 5000;  // Timer1
+constexpr int kHeartbeatMs = 10000;    // tm_server
+constexpr int kBroadcastPollMs = 5000; // Timer1
 constexpr int kTimer2Ms = 30000;
 constexpr int kTimer3Ms = 30;
-constexpr int kTickerStepMs = 30;       // timer_newsbuttom
-constexpr int kNewsPollFirstMs = 10;    // newslist
-constexpr int kHttpTimeoutMs = 10000;   // httptimeout1
+constexpr int kTickerStepMs = 30;     // timer_newsbuttom
+constexpr int kNewsPollFirstMs = 10;  // newslist
+constexpr int kHttpTimeoutMs = 10000; // httptimeout1
 
 // A picture control showing one of the terminal's pictures, stretched to its size.
 QLabel* Picture(QWidget* parent, const char* art, const QRect& geometry) {
@@ -87,10 +87,11 @@ void TForm1::BuildNavigationBar() {
         const char16_t* caption;
         int left;
     };
-    const Header headers[] = {{&btlb1, &topb1, u"行情分析", 40}, {&btlb8, &topb8, u"特色指标", 250},
-                              {&btlb2, &topb2, u"分析工具", 144}, {&btlb3, &topb3, u"数据研究", 358},
-                              {&btlb4, &topb4, u"互动培训", 463}, {&btlb5, &topb5, u"委托交易", 564},
-                              {&btlb6, &topb6, u"帮助", 688}};
+    const Header headers[] = {
+        {&btlb1, &topb1, u"行情分析", 40},  {&btlb8, &topb8, u"特色指标", 250},
+        {&btlb2, &topb2, u"分析工具", 144}, {&btlb3, &topb3, u"数据研究", 358},
+        {&btlb4, &topb4, u"互动培训", 463}, {&btlb5, &topb5, u"委托交易", 564},
+        {&btlb6, &topb6, u"帮助", 688}};
     for (const Header& h : headers) {
         *h.picture = Picture(Panel1, "group_on", QRect(h.left - 22, 4, 107, 30));
         (*h.picture)->hide();
@@ -157,9 +158,10 @@ void TForm1::BuildLoginPanel() {
     ProgressBar1 = new QProgressBar(Panel3);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
-    Label1 = Text(Panel3,
-                  QStringLiteral("新用户输入手机号点击获取验证码使用，老用户可以直接输入手机号密码登录"),
-                  QRect(), 12, hint);
+    Label1 =
+        Text(Panel3,
+             QStringLiteral("新用户输入手机号点击获取验证码使用，老用户可以直接输入手机号密码登录"),
+             QRect(), 12, hint);
     Label1->setWordWrap(true);
     Label2 = Text(Panel3, QString(), QRect(), 13, QColor(0xF3, 0xD3, 0x8C));
     Label3 = Text(Panel3, QString(), QRect(), 13, QColor(0xF3, 0xD3, 0x8C));
@@ -278,8 +280,8 @@ void TForm1::BuildWebPanelAndFrame() {
     butomp = new QWidget(this);
     butomp->resize(kDesignWidth, 26);
     sb1 = Picture(butomp, "bottom_bar", QRect(0, 0, kDesignWidth, 26));
-    buttom_news = Text(butomp, QString(), QRect(10, 5, kDesignWidth - 20, 16), 13,
-                       QColor(0xFF, 0xFF, 0x71));
+    buttom_news =
+        Text(butomp, QString(), QRect(10, 5, kDesignWidth - 20, 16), 13, QColor(0xFF, 0xFF, 0x71));
     butomp->hide();
 
     Image7 = Picture(this, "border", QRect(0, 0, 3, kDesignHeight));

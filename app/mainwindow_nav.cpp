@@ -26,8 +26,8 @@ void TForm1::ShowNavGroup(int group) {
             items.insert(1, QStringLiteral("股票行情"));
         break;
     case 1:
-        items = Captions({u"1分钟", u"5分钟", u"15分钟", u"30分钟", u"60分钟", u"240分钟",
-                          u"日线", u"周线", u"月线"});
+        items = Captions({u"1分钟", u"5分钟", u"15分钟", u"30分钟", u"60分钟", u"240分钟", u"日线",
+                          u"周线", u"月线"});
         break;
     case 2:
         items = Captions({u"行情研判", u"机构观点"});
@@ -42,8 +42,8 @@ void TForm1::ShowNavGroup(int group) {
         items = Captions({u"公司网站", u"电话帮助", u"关于..."});
         break;
     case 6:
-        items = Captions({u"支撑压力线", u"趋势操盘线", u"操盘提示线", u"波段共振", u"精确抄底",
-                          u"多空预警"});
+        items = Captions(
+            {u"支撑压力线", u"趋势操盘线", u"操盘提示线", u"波段共振", u"精确抄底", u"多空预警"});
         break;
     default:
         return;

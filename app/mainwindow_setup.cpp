@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,7 +49,9 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
         move(screen->geometry().center() - rect().center());
 }
 
-TForm1::~TForm1() { SetExceptionHandler(nullptr); }
+TForm1::~TForm1() {
+    SetExceptionHandler(nullptr);
+}
 
 void TForm1::FormCreate() {
     SetExceptionHandler([this](const QString& message) { AppException(message); });
@@ -103,9 +105,8 @@ void TForm1::FormCreate() {
     QCoreApplication::processEvents();
 
     try {
-        const StringList again =
-            LinesFromUtf8(ExtractZipEntryBytes(kSettingsArchive, ArchivePassword(),
-                                               QStringLiteral("setting.plx")));
+        const StringList again = LinesFromUtf8(ExtractZipEntryBytes(
+            kSettingsArchive, ArchivePassword(), QStringLiteral("setting.plx")));
         SetApplicationTitle(again[0]);
         SettingLine11 = again[11];
     } catch (const std::exception&) {
@@ -164,7 +165,9 @@ void TForm1::ComeForward() {
     activateWindow();
 }
 
-void TForm1::simgclose1Click() { RequestTerminate(); }
+void TForm1::simgclose1Click() {
+    RequestTerminate();
+}
 
 void TForm1::showEvent(QShowEvent* event) {
     AlignPanel::showEvent(event);

@@ -33,9 +33,13 @@ QString SingleInstance::RuntimeFolder() {
     return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
-QString SingleInstance::LockPath() const { return QDir(m_folder).filePath(kLockName); }
+QString SingleInstance::LockPath() const {
+    return QDir(m_folder).filePath(kLockName);
+}
 
-QString SingleInstance::SocketPath() const { return QDir(m_folder).filePath(kSocketName); }
+QString SingleInstance::SocketPath() const {
+    return QDir(m_folder).filePath(kSocketName);
+}
 
 bool SingleInstance::Acquire() {
     auto lock = std::make_unique<QLockFile>(LockPath());

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include <QLockFile>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 

@@ -16,7 +16,9 @@ const QString kAccountHost3 = QStringLiteral("acc3.talvero.example");
 const QString kAccountHost4 = QStringLiteral("acc4.talvero.example");
 const QString kMarketHost2 = QStringLiteral("hq2.talvero.example");
 
-QString At(const QString& host, int port) { return host % u':' % QString::number(port); }
+QString At(const QString& host, int port) {
+    return host % u':' % QString::number(port);
+}
 
 } // namespace
 

@@ -6,8 +6,7 @@
 #include <QThread>
 
 TfrmSplash::TfrmSplash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
-      imgSplash(new QLabel(this)) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), imgSplash(new QLabel(this)) {
     setFixedSize(kSplashWidth, kSplashHeight);
     imgSplash->setGeometry(0, 0, kSplashWidth, kSplashHeight);
     imgSplash->setScaledContents(true);
@@ -26,7 +25,9 @@ void TfrmSplash::SplashFadeStep() {
     QCoreApplication::processEvents();
 }
 
-void TfrmSplash::StopBlending() { setWindowOpacity(1.0); }
+void TfrmSplash::StopBlending() {
+    setWindowOpacity(1.0);
+}
 
 bool ShouldShowSplash(const QString& splashSwitch) {
     return splashSwitch != QLatin1String("nosplash");

@@ -19,8 +19,8 @@ bool IsLauncherWord(const char* argument) {
 StartSettings ReadStartSettings(const QString& archivePath, const QByteArray& password) {
     StartSettings settings;
     try {
-        const StringList lines =
-            LinesFromUtf8(ExtractZipEntryBytes(archivePath, password, QStringLiteral("setting.plx")));
+        const StringList lines = LinesFromUtf8(
+            ExtractZipEntryBytes(archivePath, password, QStringLiteral("setting.plx")));
         settings.ApplicationTitle = QStringLiteral("Talvero操盘手软件");
         settings.SplashSwitch = lines[10];
         settings.StartCaption = lines[0];

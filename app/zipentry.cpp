@@ -20,7 +20,9 @@ struct EntryCloser {
     throw ZipError(QString(what % QStringLiteral(": ") % detail).toStdString());
 }
 
-QString ArchiveError(zip_t* archive) { return QString::fromUtf8(zip_strerror(archive)); }
+QString ArchiveError(zip_t* archive) {
+    return QString::fromUtf8(zip_strerror(archive));
+}
 
 } // namespace
 

@@ -129,7 +129,8 @@ QImage LoginBack() {
     BrandMark(p, QRectF(card.left() + 30, card.top() + 18, 32, 32));
     Wordmark(p, QRectF(card.left() + 74, card.top() + 14, 260, 40), 22, kGoldLight);
     p.setPen(QPen(QColor(0xD9, 0xA4, 0x41, 90), 1));
-    p.drawLine(QPointF(card.left() + 30, card.top() + 60), QPointF(card.right() - 30, card.top() + 60));
+    p.drawLine(QPointF(card.left() + 30, card.top() + 60),
+               QPointF(card.right() - 30, card.top() + 60));
     return image;
 }
 
@@ -159,7 +160,9 @@ QImage Strip(int height, const QColor& top, const QColor& bottom, int ruleRow) {
     return image;
 }
 
-QImage TitleStrip() { return Strip(35, QColor(0x18, 0x30, 0x50), QColor(0x0A, 0x16, 0x28), 34); }
+QImage TitleStrip() {
+    return Strip(35, QColor(0x18, 0x30, 0x50), QColor(0x0A, 0x16, 0x28), 34);
+}
 
 QImage TitleLogo() {
     QImage image = Blank(240, 35);
@@ -246,7 +249,9 @@ QImage MiniOverlay() {
     });
 }
 
-QImage BottomBar() { return Strip(26, QColor(0x10, 0x1E, 0x34), QColor(0x06, 0x0E, 0x1C), 0); }
+QImage BottomBar() {
+    return Strip(26, QColor(0x10, 0x1E, 0x34), QColor(0x06, 0x0E, 0x1C), 0);
+}
 
 QImage Border() {
     QImage image = Blank(3, 3);
@@ -279,10 +284,18 @@ int main(int argc, char** argv) {
         {QStringLiteral("title_strip"), TitleStrip},
         {QStringLiteral("title_logo"), TitleLogo},
         {QStringLiteral("win_min"),
-         [] { return Glyph(12, [](QPainter& p, double s) { p.drawLine(QPointF(2, s - 3), QPointF(s - 2, s - 3)); }); }},
+         [] {
+             return Glyph(12, [](QPainter& p, double s) {
+                 p.drawLine(QPointF(2, s - 3), QPointF(s - 2, s - 3));
+             });
+         }},
         {QStringLiteral("win_max"),
-         [] { return Glyph(12, [](QPainter& p, double s) { p.drawRect(QRectF(2, 2, s - 4, s - 4)); }); }},
-        {QStringLiteral("win_close"), [] { return Glyph(15, [](QPainter& p, double s) { Cross(p, s, 3); }); }},
+         [] {
+             return Glyph(12,
+                          [](QPainter& p, double s) { p.drawRect(QRectF(2, 2, s - 4, s - 4)); });
+         }},
+        {QStringLiteral("win_close"),
+         [] { return Glyph(15, [](QPainter& p, double s) { Cross(p, s, 3); }); }},
         {QStringLiteral("login_close"), LoginClose},
         {QStringLiteral("group_on"), GroupOn},
         {QStringLiteral("item_back"), ItemBack},
@@ -299,7 +312,8 @@ int main(int argc, char** argv) {
                  p.drawLine(QPointF(s * 0.3, s / 2), QPointF(s * 0.6, s - 4));
              });
          }},
-        {QStringLiteral("web_close"), [] { return Glyph(20, [](QPainter& p, double s) { Cross(p, s, 5); }); }},
+        {QStringLiteral("web_close"),
+         [] { return Glyph(20, [](QPainter& p, double s) { Cross(p, s, 5); }); }},
         {QStringLiteral("pk_menu"), PkMenu},
     };
     const QDir folder(QString::fromLocal8Bit(argv[1]));

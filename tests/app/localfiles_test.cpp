@@ -14,9 +14,9 @@ TEST(DebugSwitch, WholeTrimmedTextMustBeDebug) {
     const struct {
         const char* text;
         bool on;
-    } cases[] = {{"debug", true},   {"debug\r\n", true}, {" \tdebug\n\n", true},
-                 {"Debug", false},  {"DEBUG", false},    {"debug\nmore", false},
-                 {"", false},       {"debugx", false},   {"de bug", false}};
+    } cases[] = {{"debug", true},  {"debug\r\n", true}, {" \tdebug\n\n", true},
+                 {"Debug", false}, {"DEBUG", false},    {"debug\nmore", false},
+                 {"", false},      {"debugx", false},   {"de bug", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(IsDebugText(StringList(QString::fromLatin1(c.text)).Text()), c.on);

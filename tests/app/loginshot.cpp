@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
         QPainter painter(&sheet);
         int x = 8, y = 8, rowHeight = 0;
         for (const QString& name : QDir(QStringLiteral(":/art")).entryList()) {
-            if (name.startsWith(QStringLiteral("login_back")) || name.startsWith(QStringLiteral("splash")))
+            if (name.startsWith(QStringLiteral("login_back")) ||
+                name.startsWith(QStringLiteral("splash")))
                 continue;
             QPixmap picture(QStringLiteral(":/art/") + name);
             if (picture.width() < 64)

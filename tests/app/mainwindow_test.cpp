@@ -84,11 +84,10 @@ TEST_F(MainWindowTest, CreationWritesVersionMakesDataAndShrinksTheWindow) {
     EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
     // Only the login panel shows.
     EXPECT_TRUE(form->Panel3->isVisibleTo(form.get()));
-    for (QWidget* hidden : {form->Panel1, static_cast<QWidget*>(form->mainp),
-                            static_cast<QWidget*>(form->webp), form->butomp,
-                            static_cast<QWidget*>(form->Image7), static_cast<QWidget*>(form->Image13),
-                            form->kb, form->TB, form->pkmenu,
-                            static_cast<QWidget*>(form->ProgressBar1)})
+    for (QWidget* hidden :
+         {form->Panel1, static_cast<QWidget*>(form->mainp), static_cast<QWidget*>(form->webp),
+          form->butomp, static_cast<QWidget*>(form->Image7), static_cast<QWidget*>(form->Image13),
+          form->kb, form->TB, form->pkmenu, static_cast<QWidget*>(form->ProgressBar1)})
         EXPECT_FALSE(hidden->isVisibleTo(form.get()));
     EXPECT_TRUE(form->Button3->isVisibleTo(form.get()));
     for (QTimer* timer : {form->tm_server, form->Timer1, form->Timer2, form->Timer3,
@@ -131,7 +130,8 @@ TEST_F(MainWindowTest, MissingSettingsSkipTheRestAndWriteAnErrorFileInDebugMode)
             continue;
         }
         ASSERT_EQ(errors.size(), 1);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{17}\\.txt$")).match(errors[0]).hasMatch());
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^\\d{17}\\.txt$")).match(errors[0]).hasMatch());
         QFile file(m_dir.filePath(QStringLiteral("bin/err/")) + errors[0]);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_FALSE(file.readAll().isEmpty());
@@ -166,7 +166,8 @@ TEST_F(MainWindowTest, ShowFillsServiceTextsLoginAndGivesTheStoreItsServers) {
     const SiteSettings site = BuiltInSiteSettings();
     WriteSettingsArchive(m_dir.path(), kTitle,
                          ToAnsi(site.Branches[2].Name + QStringLiteral("\r\nhttp://b/\r\n1")));
-    WriteFile(QStringLiteral("servers.txt"), "listserver=127.0.0.1:7001\ndataserverb=127.0.0.1:7004\n");
+    WriteFile(QStringLiteral("servers.txt"),
+              "listserver=127.0.0.1:7001\ndataserverb=127.0.0.1:7004\n");
     WriteFile(QStringLiteral("autologin.txt"), "13800000000\r\nsecret\r\n");
     const auto form = Create();
     form->show();
@@ -180,9 +181,8 @@ TEST_F(MainWindowTest, ShowFillsServiceTextsLoginAndGivesTheStoreItsServers) {
     EXPECT_FALSE(form->lb[9]->isVisibleTo(form->Panel1));
     EXPECT_TRUE(form->lb[8]->isVisibleTo(form->Panel1));
     EXPECT_FALSE(form->bimg[8]->isVisibleTo(form->Panel1));
-    EXPECT_EQ(m_store.Servers,
-              QStringList({QStringLiteral("127.0.0.1:7001"), site.DataServer, site.ListServerB,
-                           QStringLiteral("127.0.0.1:7004")}));
+    EXPECT_EQ(m_store.Servers, QStringList({QStringLiteral("127.0.0.1:7001"), site.DataServer,
+                                            site.ListServerB, QStringLiteral("127.0.0.1:7004")}));
     EXPECT_EQ(m_store.Starts, 1);
 
     // Back from the task bar: no second set-up.
@@ -223,16 +223,16 @@ TEST_F(MainWindowTest, ResizePlacesTitleButtonsAndHalvesRoundedToEven) {
         bool titleShown;
         int upHeight, miniWidth;
     } cases[] = {
-        {901, 501, 650, false, 250, 225},   // 500.5 -> 500, below 650; 250.5 -> 250
-        {910, 503, 650, true, 252, 228},    // 505; 251.5 -> 252; 227.5 -> 228
-        {1197, 600, 650, true, 300, 299},   // 648.5 -> 648 -> 650; 299.25 -> 299
-        {1199, 600, 650, true, 300, 300},   // 649.5 -> 650 (even); 299.75 -> 300
-        {1201, 600, 650, true, 300, 300},   // 650.5 -> 650 (even); 300.25 -> 300
-        {1203, 600, 652, true, 300, 301},   // 651.5 -> 652; 300.75 -> 301
-        {1002, 600, 650, true, 300, 250},   // 551 -> 650; 250.5 -> 250
-        {1006, 600, 650, true, 300, 252},   // 553 -> 650; 251.5 -> 252
-        {1305, 601, 702, true, 300, 326},   // 702.5 -> 702; 300.5 -> 300; 326.25 -> 326
-        {1307, 601, 704, true, 300, 327},   // 703.5 -> 704; 326.75 -> 327
+        {901, 501, 650, false, 250, 225}, // 500.5 -> 500, below 650; 250.5 -> 250
+        {910, 503, 650, true, 252, 228},  // 505; 251.5 -> 252; 227.5 -> 228
+        {1197, 600, 650, true, 300, 299}, // 648.5 -> 648 -> 650; 299.25 -> 299
+        {1199, 600, 650, true, 300, 300}, // 649.5 -> 650 (even); 299.75 -> 300
+        {1201, 600, 650, true, 300, 300}, // 650.5 -> 650 (even); 300.25 -> 300
+        {1203, 600, 652, true, 300, 301}, // 651.5 -> 652; 300.75 -> 301
+        {1002, 600, 650, true, 300, 250}, // 551 -> 650; 250.5 -> 250
+        {1006, 600, 650, true, 300, 252}, // 553 -> 650; 251.5 -> 252
+        {1305, 601, 702, true, 300, 326}, // 702.5 -> 702; 300.5 -> 300; 326.25 -> 326
+        {1307, 601, 704, true, 300, 327}, // 703.5 -> 704; 326.75 -> 327
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);

@@ -50,7 +50,9 @@ protected:
         m_processes.push_back(std::move(process));
         return m_processes.back().get();
     }
-    QString LockFile() const { return m_runtime.filePath(QStringLiteral("talvero-OneCopyMutex.lock")); }
+    QString LockFile() const {
+        return m_runtime.filePath(QStringLiteral("talvero-OneCopyMutex.lock"));
+    }
     QString SocketFile() const {
         return m_runtime.filePath(QStringLiteral("talvero-OneCopyMutex.socket"));
     }
@@ -77,8 +79,8 @@ protected:
 
 TEST_F(ProgramTest, WithoutTheLauncherWordItEndsBeforeAnyWindowOrLock) {
     const QString word = LauncherWord();
-    const QStringList cases[] = {{}, {QStringLiteral("wrong")}, {word.toUpper()},
-                                 {word + u' '}, {QString(), word}};
+    const QStringList cases[] = {
+        {}, {QStringLiteral("wrong")}, {word.toUpper()}, {word + u' '}, {QString(), word}};
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(u'|').toStdString());
         const auto work = WorkFolder();
@@ -134,8 +136,8 @@ TEST(SingleInstance, OnlyACopyOfTheSameProgramFileIsAnswered) {
 
     // With nobody listening the request finds no copy.
     QTemporaryDir empty;
-    EXPECT_FALSE(SingleInstance(empty.path()).AskFirstToComeForward(
-        QCoreApplication::applicationFilePath()));
+    EXPECT_FALSE(SingleInstance(empty.path())
+                     .AskFirstToComeForward(QCoreApplication::applicationFilePath()));
 }
 
 } // namespace

@@ -17,7 +17,8 @@ const QString kTitle = QStringLiteral("Talvero操盘手软件");
 class ArchiveTest : public ::testing::Test {
 protected:
     QString Path() const { return m_dir.filePath(QStringLiteral("setting.zip")); }
-    void Write(const QList<ZipFixtureEntry>& entries, const QByteArray& password = ArchivePassword()) {
+    void Write(const QList<ZipFixtureEntry>& entries,
+               const QByteArray& password = ArchivePassword()) {
         WriteZipFixture(Path(), entries, password);
     }
     QTemporaryDir m_dir;
@@ -38,7 +39,8 @@ TEST_F(ArchiveTest, ExtractFailuresAreRaised) {
     EXPECT_THROW(ExtractZipEntryBytes(m_dir.filePath(QStringLiteral("none.zip")), ArchivePassword(),
                                       QStringLiteral("setting.plx")),
                  ZipError);
-    EXPECT_THROW(ExtractZipEntryBytes(Path(), "plumcart95", QStringLiteral("setting.plx")), ZipError);
+    EXPECT_THROW(ExtractZipEntryBytes(Path(), "plumcart95", QStringLiteral("setting.plx")),
+                 ZipError);
     EXPECT_THROW(ExtractZipEntryBytes(Path(), ArchivePassword(), QStringLiteral("local.plx")),
                  ZipError);
     EXPECT_EQ(ExtractZipEntryBytes(Path(), ArchivePassword(), QStringLiteral("setting.plx")).size(),
@@ -63,11 +65,13 @@ TEST_F(ArchiveTest, StartSettingsFromTheArchive) {
     const QString none;
     const QString no = QStringLiteral("nosplash");
     const SettingsCase cases[] = {
-        {"archive missing", false, ArchivePassword(), "setting.plx", 12, no, none, none, none, true},
+        {"archive missing", false, ArchivePassword(), "setting.plx", 12, no, none, none, none,
+         true},
         {"wrong password", true, "plumcart9", "setting.plx", 12, no, none, none, none, true},
         {"entry missing", true, ArchivePassword(), "other.plx", 12, no, none, none, none, true},
         {"ten lines", true, ArchivePassword(), "setting.plx", 10, no, none, none, none, true},
-        {"eleven lines", true, ArchivePassword(), "setting.plx", 11, no, kTitle, caption, no, false},
+        {"eleven lines", true, ArchivePassword(), "setting.plx", 11, no, kTitle, caption, no,
+         false},
         {"leading blank", true, ArchivePassword(), "setting.plx", 12, QStringLiteral(" nosplash"),
          kTitle, caption, QStringLiteral(" nosplash"), true},
         {"other switch", true, ArchivePassword(), "setting.plx", 12, QStringLiteral("splash"),

@@ -15,12 +15,13 @@ void WriteZipFixture(const QString& path, const QList<ZipFixtureEntry>& entries,
                      const QByteArray& password) {
     QFile::remove(path);
     int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)
         throw std::runtime_error("cannot create fixture archive");
     for (const ZipFixtureEntry& entry : entries) {
-        zip_source_t* source =
-            zip_source_buffer(archive, entry.Data.constData(), static_cast<zip_uint64_t>(entry.Data.size()), 0);
+        zip_source_t* source = zip_source_buffer(archive, entry.Data.constData(),
+                                                 static_cast<zip_uint64_t>(entry.Data.size()), 0);
         const zip_int64_t index =
             zip_file_add(archive, entry.Name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
