@@ -4,23 +4,10 @@
 
 class TForm1;
 
-// The store host form as the main window uses it: the servers of the market-data store and its
-// first quote-list request.
-class StoreAccess {
-public:
-    virtual ~StoreAccess() = default;
-    // Sets the store's current list and data servers and the servers of pair B (host:port).
-    virtual void SetStoreServers(const QString& listServer, const QString& dataServer,
-                                 const QString& listServerB, const QString& dataServerB) = 0;
-    // Sends the store's first quote-list request.
-    virtual void StartQuoteList() = 0;
-};
-
-// The program-wide forms, created at start-up and living until the program ends. A null entry
-// is a form not created (tests put their own in).
+// The program-wide forms, created at start-up and living until the program ends; null while
+// not created. The store host form is reached through marketdata/imgss.h.
 struct ProgramForms {
     TForm1* Form1 = nullptr;
-    StoreAccess* imgsl = nullptr;
 };
 ProgramForms& Forms();
 

@@ -8,6 +8,7 @@
 
 #include "app/alignpanel.h"
 #include "app/sitesettings.h"
+#include "marketdata/debuglog.h"
 #include "platform/stringlist.h"
 
 class QLabel;
@@ -92,7 +93,8 @@ public:
     QString ServicePhone;
     TPopupNotifier* Notifier = nullptr;
     QString InfoServer;
-    std::unique_ptr<StringList> DebugUrls;
+    // Only in debug mode: the URL list, installed as the program's debug log.
+    std::unique_ptr<DebugUrlList> DebugUrls;
     int StockEdition = 0;
     // Caption of the navigation item to highlight; nothing assigns it.
     QString SelectedNav;

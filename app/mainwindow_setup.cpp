@@ -19,6 +19,7 @@
 #include "app/forms.h"
 #include "app/localfiles.h"
 #include "app/zipentry.h"
+#include "marketdata/imgss.h"
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
 
@@ -51,14 +52,18 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
 
 TForm1::~TForm1() {
     SetExceptionHandler(nullptr);
+    if (DebugUrls && &Debug() == DebugUrls.get())
+        SetDebugLog(nullptr);
 }
 
 void TForm1::FormCreate() {
     SetExceptionHandler([this](const QString& message) { AppException(message); });
     StockEdition = 0;
     DebugMode = ReadDebugSwitch();
-    if (DebugMode)
-        DebugUrls = std::make_unique<StringList>();
+    if (DebugMode) {
+        DebugUrls = std::make_unique<DebugUrlList>(true);
+        SetDebugLog(DebugUrls.get());
+    }
     if (m_environment.Arguments.value(1) != LauncherWord()) {
         RequestTerminate();
         return;
@@ -126,10 +131,14 @@ void TForm1::FormShow() {
         }
     }
     btlb1MouseEnter();
-    if (StoreAccess* store = Forms().imgsl) {
-        store->SetStoreServers(Site.ListServer, Site.DataServer, Site.ListServerB,
-                               Site.DataServerB);
-        store->StartQuoteList();
+    if (Timgsl* host = StoreHost()) {
+        // Pair A keeps the store's own servers.
+        Tcpdata& store = host->DataStore();
+        store.ListServer = Site.Market.MainListServer;
+        store.DataServer = Site.Market.MainDataServer;
+        store.ListServerB = Site.Market.SecondListServer;
+        store.DataServerB = Site.Market.SecondDataServer;
+        store.StartQuoteList();
     }
 }
 

@@ -9,39 +9,35 @@
 
 namespace {
 
-// Placeholder hosts (reserved example domains); a deployment names its own in servers.txt.
-const QString kMainHost = QStringLiteral("hq.talvero.example");
-const QString kAccountHost2 = QStringLiteral("acc2.talvero.example");
-const QString kAccountHost3 = QStringLiteral("acc3.talvero.example");
-const QString kAccountHost4 = QStringLiteral("acc4.talvero.example");
-const QString kMarketHost2 = QStringLiteral("hq2.talvero.example");
+// Placeholder hosts beside the store's; a deployment names its own in servers.txt.
+const QString kAccountHost2 = QStringLiteral("account2.talvero.invalid");
+const QString kAccountHost3 = QStringLiteral("account3.talvero.invalid");
+const QString kAccountHost4 = QStringLiteral("account4.talvero.invalid");
+const QString kHeadSite = QStringLiteral("http://www.talvero.invalid");
 
-QString At(const QString& host, int port) {
-    return host % u':' % QString::number(port);
-}
+QString At(const QString& host, int port) { return host % u':' % QString::number(port); }
 
 } // namespace
 
 SiteSettings BuiltInSiteSettings() {
     SiteSettings s;
+    s.Market = BuiltInMarketServers();
+    // The maker's main host serves the market lists (port 88) as well as the accounts.
+    const QString mainHost = s.Market.MainListServer.section(u':', 0, 0);
     s.Hotline = QStringLiteral("400-000-0000");
-    s.DownloadPage = QStringLiteral("http://www.talvero.example/download/");
-    s.SecondSiteHome = QStringLiteral("http://www.talvero-info.example/");
+    s.DownloadPage = kHeadSite % QStringLiteral("/download/");
+    s.SecondSiteHome = QStringLiteral("http://www.talvero-info.invalid/");
     const char16_t* names[10] = {u"北京", u"上海", u"广州", u"深圳", u"天津",
                                  u"重庆", u"杭州", u"南京", u"成都", u"武汉"};
     for (int i = 0; i < 10; ++i) {
         s.Branches[static_cast<size_t>(i)] = {QString::fromUtf16(names[i]),
                                               QStringLiteral("400-000-00%1").arg(i + 10)};
     }
-    s.AccountServers = {At(kMainHost, 81),     At(kMainHost, 82),     At(kMainHost, 83),
-                        At(kMainHost, 84),     At(kAccountHost2, 81), At(kAccountHost2, 82),
+    s.AccountServers = {At(mainHost, 81),      At(mainHost, 82),      At(mainHost, 83),
+                        At(mainHost, 84),      At(kAccountHost2, 81), At(kAccountHost2, 82),
                         At(kAccountHost3, 83), At(kAccountHost4, 84)};
-    s.ListServer = At(kMainHost, 88);
-    s.DataServer = At(kMainHost, 89);
-    s.ListServerB = At(kMarketHost2, 88);
-    s.DataServerB = At(kMarketHost2, 89);
-    s.LoginServer = At(kMainHost, 88);
-    s.InfoServer = At(kMainHost, 89);
+    s.LoginServer = At(mainHost, 88);
+    s.InfoServer = At(mainHost, 89);
     return s;
 }
 
@@ -70,9 +66,17 @@ SiteSettings ApplyServerOverrides(SiteSettings s, const QString& overrideText) {
         const char* name;
         QString* field;
     };
-    std::vector<Key> keys = {{"listserver", &s.ListServer},   {"dataserver", &s.DataServer},
-                             {"listserverb", &s.ListServerB}, {"dataserverb", &s.DataServerB},
-                             {"loginserver", &s.LoginServer}, {"infoserver", &s.InfoServer}};
+    MarketServers& m = s.Market;
+    std::vector<Key> keys = {{"loginserver", &s.LoginServer},
+                             {"infoserver", &s.InfoServer},
+                             {"listservera", &m.ListServerA},
+                             {"listserverb", &m.ListServerB},
+                             {"dataservera", &m.DataServerA},
+                             {"dataserverb", &m.DataServerB},
+                             {"mainlistserver", &m.MainListServer},
+                             {"maindataserver", &m.MainDataServer},
+                             {"secondlistserver", &m.SecondListServer},
+                             {"seconddataserver", &m.SecondDataServer}};
     static const char* const accountKeys[8] = {"account1", "account2", "account3", "account4",
                                                "account5", "account6", "account7", "account8"};
     for (size_t i = 0; i < s.AccountServers.size(); ++i)
@@ -95,9 +99,12 @@ SiteSettings ApplyServerOverrides(SiteSettings s, const QString& overrideText) {
 }
 
 SiteSettings LoadSiteSettings() {
+    SiteSettings settings = BuiltInSiteSettings();
     QFile file(kServerSettingsFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return BuiltInSiteSettings();
-    return ApplyServerOverrides(BuiltInSiteSettings(),
-                                QString::fromUtf8(file.read(kMaxServerSettingsBytes)));
+    if (file.open(QIODevice::ReadOnly)) {
+        settings = ApplyServerOverrides(settings,
+                                        QString::fromUtf8(file.read(kMaxServerSettingsBytes)));
+    }
+    SetMarketServers(settings.Market);
+    return settings;
 }

@@ -5,7 +5,10 @@
 #include <QList>
 #include <QString>
 
-// The addresses, numbers and pages the terminal has built in, in one place. The built-in values
+#include "marketdata/servers.h"
+
+// The addresses, numbers and pages the terminal has built in, in one place with the market-data
+// servers of the store (marketdata/servers.h), whose main host they share. The built-in values
 // are placeholders; every server address (host:port) can be replaced from the plain settings
 // file servers.txt in the working folder, one "key=host:port" a line.
 struct SiteSettings {
@@ -21,16 +24,13 @@ struct SiteSettings {
     std::array<Branch, 10> Branches;
     // The eight account servers in their fixed order (keys account1..account8).
     std::array<QString, 8> AccountServers;
-    // The servers the main window gives the market-data store when it is shown (keys listserver,
-    // dataserver, listserverb, dataserverb).
-    QString ListServer;
-    QString DataServer;
-    QString ListServerB;
-    QString DataServerB;
     // After login: the account and information servers on the main host (keys loginserver,
     // infoserver).
     QString LoginServer;
     QString InfoServer;
+    // The market-data servers (keys listservera, listserverb, dataservera, dataserverb,
+    // mainlistserver, maindataserver, secondlistserver, seconddataserver).
+    MarketServers Market;
 };
 
 // Name of the override file in the working folder.
@@ -45,7 +45,8 @@ SiteSettings BuiltInSiteSettings();
 // The built-in values with the addresses of `overrideText` (the content of servers.txt) put in.
 // Unknown keys and values that are not host:port with a port of 1..65535 are ignored.
 SiteSettings ApplyServerOverrides(SiteSettings settings, const QString& overrideText);
-// The built-in values with servers.txt of the working folder applied when it exists.
+// The built-in values with servers.txt of the working folder applied when it exists; the market
+// servers become the store's servers in force.
 SiteSettings LoadSiteSettings();
 // True when `address` is host:port with a non-empty host and a port of 1..65535.
 bool IsHostPort(const QString& address);

@@ -11,6 +11,7 @@
 #include "app/singleinstance.h"
 #include "app/splash.h"
 #include "app/zipentry.h"
+#include "marketdata/imgss.h"
 
 bool IsLauncherWord(const char* argument) {
     return argument && QString::fromLocal8Bit(argument) == LauncherWord();
@@ -65,9 +66,11 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
 
-    // The store host form and the history time-share window join here once they exist.
     TForm1 form;
     Forms().Form1 = &form;
+    Timgsl imgsl;
+    SetStoreHost(&imgsl);
+    // The history time-share window joins here once it exists.
     QObject::connect(&instance, &SingleInstance::ComeForwardRequested, &form,
                      [&form] { Guarded([&form] { form.ComeForward(); }); });
     form.setWindowTitle(start.StartCaption);
@@ -80,6 +83,7 @@ int RunProgram(int argc, char** argv) {
         form.show();
         code = QApplication::exec();
     }
+    SetStoreHost(nullptr);
     Forms().Form1 = nullptr;
     return code;
 }

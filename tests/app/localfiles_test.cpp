@@ -87,10 +87,11 @@ TEST(ErrorFile, NamedByLocalTimeToTheMillisecond) {
 TEST(ServerSettings, OverridesReplaceOnlyValidAddresses) {
     const SiteSettings built = BuiltInSiteSettings();
     const SiteSettings s = ApplyServerOverrides(
-        built, QStringLiteral("ListServer=127.0.0.1:5088\n"
-                              "dataserver = 127.0.0.1:5089 \r\n"
-                              "listserverb=127.0.0.1:0\n"
-                              "dataserverb=127.0.0.1:70000\n"
+        built, QStringLiteral("MainListServer=127.0.0.1:5088\n"
+                              "maindataserver = 127.0.0.1:5089 \r\n"
+                              "listservera=127.0.0.1:5001\n"
+                              "secondlistserver=127.0.0.1:0\n"
+                              "seconddataserver=127.0.0.1:70000\n"
                               "account1=host/path:81\n"
                               "account2=[::1]:8082\n"
                               "account8=backup.example:84\n"
@@ -98,10 +99,12 @@ TEST(ServerSettings, OverridesReplaceOnlyValidAddresses) {
                               "loginserver=:88\n"
                               "unknown=1.2.3.4:5\n") +
                    QStringLiteral("account3=") + QString(400, u'a') + QStringLiteral(":83\n"));
-    EXPECT_EQ(s.ListServer, QStringLiteral("127.0.0.1:5088"));
-    EXPECT_EQ(s.DataServer, QStringLiteral("127.0.0.1:5089"));
-    EXPECT_EQ(s.ListServerB, built.ListServerB);
-    EXPECT_EQ(s.DataServerB, built.DataServerB);
+    EXPECT_EQ(s.Market.MainListServer, QStringLiteral("127.0.0.1:5088"));
+    EXPECT_EQ(s.Market.MainDataServer, QStringLiteral("127.0.0.1:5089"));
+    EXPECT_EQ(s.Market.ListServerA, QStringLiteral("127.0.0.1:5001"));
+    EXPECT_EQ(s.Market.SecondListServer, built.Market.SecondListServer);
+    EXPECT_EQ(s.Market.SecondDataServer, built.Market.SecondDataServer);
+    EXPECT_EQ(s.Market.DataServerB, built.Market.DataServerB);
     EXPECT_EQ(s.AccountServers[0], built.AccountServers[0]);
     EXPECT_EQ(s.AccountServers[1], QStringLiteral("[::1]:8082"));
     EXPECT_EQ(s.AccountServers[2], built.AccountServers[2]);
@@ -110,20 +113,18 @@ TEST(ServerSettings, OverridesReplaceOnlyValidAddresses) {
     EXPECT_EQ(s.LoginServer, built.LoginServer);
 }
 
-TEST(ServerSettings, BuiltInAddressesFollowTheFixedPorts) {
+TEST(ServerSettings, BuiltInAddressesShareTheMainHost) {
     const SiteSettings s = BuiltInSiteSettings();
-    const QString main = s.AccountServers[0].section(u':', 0, 0);
+    const QString main = s.Market.MainListServer.section(u':', 0, 0);
     const int ports[8] = {81, 82, 83, 84, 81, 82, 83, 84};
     for (size_t i = 0; i < 8; ++i) {
         EXPECT_TRUE(IsHostPort(s.AccountServers[i]));
         EXPECT_TRUE(s.AccountServers[i].endsWith(u':' + QString::number(ports[i])));
         EXPECT_EQ(s.AccountServers[i].startsWith(main + u':'), i < 4);
     }
-    EXPECT_EQ(s.ListServer, main + QStringLiteral(":88"));
-    EXPECT_EQ(s.DataServer, main + QStringLiteral(":89"));
-    EXPECT_NE(s.ListServerB.section(u':', 0, 0), main);
-    EXPECT_TRUE(s.ListServerB.endsWith(QStringLiteral(":88")));
-    EXPECT_TRUE(s.DataServerB.endsWith(QStringLiteral(":89")));
+    EXPECT_EQ(s.LoginServer, main + QStringLiteral(":88"));
+    EXPECT_EQ(s.InfoServer, main + QStringLiteral(":89"));
+    EXPECT_EQ(s.Market.MainDataServer, main + QStringLiteral(":89"));
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -15,6 +18,8 @@
 #include "app/localfiles.h"
 #include "app/mainwindow.h"
 #include "app/zipfixture.h"
+#include "marketdata/cpdata.h"
+#include "marketdata/imgss.h"
 #include "platform/codepage.h"
 #include "platform/messagesink.h"
 
@@ -22,26 +27,15 @@ namespace {
 
 const QString kTitle = QStringLiteral("Talvero操盘手软件");
 
-class FakeStore : public StoreAccess {
-public:
-    void SetStoreServers(const QString& list, const QString& data, const QString& listB,
-                         const QString& dataB) override {
-        Servers = {list, data, listB, dataB};
-    }
-    void StartQuoteList() override { ++Starts; }
-    QStringList Servers;
-    int Starts = 0;
-};
-
 // A working folder of its own for each test, with the main window's program folder inside it.
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() : m_previous(QDir::currentPath()) {
         QDir::setCurrent(m_dir.path());
-        Forms().imgsl = &m_store;
+        SetStoreHost(&m_host);
     }
     ~MainWindowTest() override {
-        Forms().imgsl = nullptr;
+        SetStoreHost(nullptr);
         QDir::setCurrent(m_previous);
     }
     std::unique_ptr<TForm1> Create(const QString& word = LauncherWord()) {
@@ -62,7 +56,7 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_previous;
-    FakeStore m_store;
+    Timgsl m_host;
 };
 
 TEST_F(MainWindowTest, CreationWritesVersionMakesDataAndShrinksTheWindow) {
@@ -111,6 +105,8 @@ TEST_F(MainWindowTest, DebugFileSwitchesDebugMode) {
         const auto form = Create();
         EXPECT_EQ(form->DebugMode, c.on);
         EXPECT_EQ(form->DebugUrls != nullptr, c.on);
+        // The store and the HTTP clients see the same switch.
+        EXPECT_EQ(Debug().DebugMode(), c.on);
     }
 }
 
@@ -162,12 +158,15 @@ TEST_F(MainWindowTest, TitleOfTheOtherBrandHidesTheCodeButton) {
     }
 }
 
-TEST_F(MainWindowTest, ShowFillsServiceTextsLoginAndGivesTheStoreItsServers) {
+TEST_F(MainWindowTest, ShowFillsServiceTextsLoginAndStartsTheStore) {
+    QTcpServer listServer;
+    ASSERT_TRUE(listServer.listen(QHostAddress::LocalHost));
+    const QString listAddress = QStringLiteral("127.0.0.1:%1").arg(listServer.serverPort());
     const SiteSettings site = BuiltInSiteSettings();
     WriteSettingsArchive(m_dir.path(), kTitle,
                          ToAnsi(site.Branches[2].Name + QStringLiteral("\r\nhttp://b/\r\n1")));
     WriteFile(QStringLiteral("servers.txt"),
-              "listserver=127.0.0.1:7001\ndataserverb=127.0.0.1:7004\n");
+              "mainlistserver=" + listAddress.toLatin1() + "\nseconddataserver=127.0.0.1:7004\n");
     WriteFile(QStringLiteral("autologin.txt"), "13800000000\r\nsecret\r\n");
     const auto form = Create();
     form->show();
@@ -181,23 +180,36 @@ TEST_F(MainWindowTest, ShowFillsServiceTextsLoginAndGivesTheStoreItsServers) {
     EXPECT_FALSE(form->lb[9]->isVisibleTo(form->Panel1));
     EXPECT_TRUE(form->lb[8]->isVisibleTo(form->Panel1));
     EXPECT_FALSE(form->bimg[8]->isVisibleTo(form->Panel1));
-    EXPECT_EQ(m_store.Servers, QStringList({QStringLiteral("127.0.0.1:7001"), site.DataServer,
-                                            site.ListServerB, QStringLiteral("127.0.0.1:7004")}));
-    EXPECT_EQ(m_store.Starts, 1);
+
+    const Tcpdata& store = m_host.DataStore();
+    EXPECT_EQ(store.ListServer, listAddress);
+    EXPECT_EQ(store.DataServer, site.Market.MainDataServer);
+    EXPECT_EQ(store.ListServerB, site.Market.SecondListServer);
+    EXPECT_EQ(store.DataServerB, QStringLiteral("127.0.0.1:7004"));
+    EXPECT_EQ(store.ListServerA, site.Market.ListServerA);
+    EXPECT_EQ(store.DataServerA, site.Market.DataServerA);
+    // The first quote-list request reaches the list server.
+    ASSERT_TRUE(listServer.waitForNewConnection(10000));
+    QTcpSocket* request = listServer.nextPendingConnection();
+    QDeadlineTimer deadline(10000);
+    while (!request->canReadLine() && !deadline.hasExpired())
+        request->waitForReadyRead(100);
+    EXPECT_TRUE(request->readLine().startsWith("GET /listgjs?date="));
 
     // Back from the task bar: no second set-up.
+    m_host.DataStore().ListServer = QStringLiteral("changed:1");
     form->setWindowState(Qt::WindowMinimized);
     QApplication::processEvents();
     form->setWindowState(Qt::WindowNoState);
     form->show();
     QApplication::processEvents();
-    EXPECT_EQ(m_store.Starts, 1);
+    EXPECT_EQ(store.ListServer, QStringLiteral("changed:1"));
 
     // Hidden and shown again: the set-up runs again.
     form->hide();
     WriteFile(QStringLiteral("autologin.txt"), "13900000000");
     form->show();
-    EXPECT_EQ(m_store.Starts, 2);
+    EXPECT_EQ(store.ListServer, listAddress);
     EXPECT_EQ(form->le_userphone->text(), QStringLiteral("13900000000"));
     EXPECT_EQ(form->le_phoneyz->text(), QStringLiteral("secret"));
 }
