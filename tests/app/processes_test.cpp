@@ -115,6 +115,16 @@ TEST_F(ProgramTest, OneCopyRunsASecondEndsAndALaterOneTakesOver) {
     EXPECT_EQ(next->state(), QProcess::Running);
 }
 
+TEST_F(ProgramTest, WithoutAnIconInTheArchiveItStopsBeforeTheLock) {
+    // The stop is reported in a message box, which waits for the user; the program has then
+    // taken no lock and written nothing.
+    QTemporaryDir work;
+    QProcess* process = Start({LauncherWord()}, work.path());
+    EXPECT_FALSE(process->waitForFinished(1500));
+    EXPECT_FALSE(QFileInfo::exists(LockFile()));
+    EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("vs.txt"))));
+}
+
 TEST(SingleInstance, OnlyACopyOfTheSameProgramFileIsAnswered) {
     QTemporaryDir runtime;
     SingleInstance first(runtime.path());
