@@ -104,7 +104,7 @@ public:
     SiteSettings Site;
 
     // ---- Navigation bar ----
-    QWidget* Panel1;
+    AlignPanel* Panel1;
     QLabel* Image1;
     QLabel* Image3;
     QLabel *btlb1, *btlb2, *btlb3, *btlb4, *btlb5, *btlb6, *btlb8;
@@ -142,10 +142,10 @@ public:
 
     // ---- Web panel, bottom bar, borders, hidden parts ----
     AlignPanel* webp;
-    QWidget* Panel4;
+    AlignPanel* Panel4;
     QLabel *Image2, *Image6, *Image5, *lbtitle, *lbonline1;
     QWidget* pwebp;
-    QWidget* butomp;
+    AlignPanel* butomp;
     QLabel *sb1, *buttom_news;
     QLabel *Image7, *Image13;
     QWidget* kb;

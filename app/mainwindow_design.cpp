@@ -76,11 +76,13 @@ QTimer* StoppedTimer(QObject* parent, int intervalMs) {
 } // namespace
 
 void TForm1::BuildNavigationBar() {
-    Panel1 = new QWidget(this);
+    Panel1 = new AlignPanel(this);
     Panel1->resize(kDesignWidth, 92);
     Ground(Panel1, kWindowGround);
-    Image3 = Picture(Panel1, "item_back", QRect(0, 35, kDesignWidth, 57));
+    Image3 = Picture(Panel1, "nav_row", QRect(0, 35, kDesignWidth, 57));
     Image1 = Picture(Panel1, "title_strip", QRect(0, 0, kDesignWidth, 35));
+    Panel1->SetAlign(Image1, Align::Top);
+    Panel1->SetAlign(Image3, Align::Client);
     struct Header {
         QLabel** label;
         QLabel** picture;
@@ -263,7 +265,7 @@ void TForm1::BuildQuoteView() {
 
 void TForm1::BuildWebPanelAndFrame() {
     webp = Panel(this, size());
-    Panel4 = new QWidget(webp);
+    Panel4 = new AlignPanel(webp);
     Panel4->resize(kDesignWidth, 30);
     Ground(Panel4, kWindowGround);
     Image2 = Picture(Panel4, "web_head", QRect(0, 0, kDesignWidth, 30));
@@ -271,17 +273,28 @@ void TForm1::BuildWebPanelAndFrame() {
     Image5 = Picture(Panel4, "web_close", QRect(kDesignWidth - 28, 5, 20, 20));
     lbtitle = Text(Panel4, QString(), QRect(36, 7, 400, 16), 14, Qt::white, true);
     lbonline1 = Text(Panel4, QString(), QRect(kDesignWidth - 190, 7, 150, 16), 12, Qt::white);
+    Panel4->SetAlign(Image2, Align::Client);
+    Panel4->SetAfterRealign([this] {
+        Image5->move(Panel4->width() - 28, Image5->y());
+        lbonline1->move(Panel4->width() - 190, lbonline1->y());
+    });
     pwebp = new QWidget(webp);
     Ground(pwebp, Qt::white);
     webp->SetAlign(Panel4, Align::Top);
     webp->SetAlign(pwebp, Align::Client);
     webp->hide();
 
-    butomp = new QWidget(this);
+    butomp = new AlignPanel(this);
+    Ground(butomp, kWindowGround);
     butomp->resize(kDesignWidth, 26);
     sb1 = Picture(butomp, "bottom_bar", QRect(0, 0, kDesignWidth, 26));
     buttom_news =
         Text(butomp, QString(), QRect(10, 5, kDesignWidth - 20, 16), 13, QColor(0xFF, 0xFF, 0x71));
+    // The strip and the ticker keep their tops (the login places them) and take the bar's width.
+    butomp->SetAfterRealign([this] {
+        sb1->resize(butomp->width(), sb1->height());
+        buttom_news->resize(std::max(0, butomp->width() - 20), buttom_news->height());
+    });
     butomp->hide();
 
     Image7 = Picture(this, "border", QRect(0, 0, 3, kDesignHeight));

@@ -15,7 +15,9 @@ const QString kAccountHost3 = QStringLiteral("account3.talvero.invalid");
 const QString kAccountHost4 = QStringLiteral("account4.talvero.invalid");
 const QString kHeadSite = QStringLiteral("http://www.talvero.invalid");
 
-QString At(const QString& host, int port) { return host % u':' % QString::number(port); }
+QString At(const QString& host, int port) {
+    return host % u':' % QString::number(port);
+}
 
 } // namespace
 
@@ -67,16 +69,12 @@ SiteSettings ApplyServerOverrides(SiteSettings s, const QString& overrideText) {
         QString* field;
     };
     MarketServers& m = s.Market;
-    std::vector<Key> keys = {{"loginserver", &s.LoginServer},
-                             {"infoserver", &s.InfoServer},
-                             {"listservera", &m.ListServerA},
-                             {"listserverb", &m.ListServerB},
-                             {"dataservera", &m.DataServerA},
-                             {"dataserverb", &m.DataServerB},
-                             {"mainlistserver", &m.MainListServer},
-                             {"maindataserver", &m.MainDataServer},
-                             {"secondlistserver", &m.SecondListServer},
-                             {"seconddataserver", &m.SecondDataServer}};
+    std::vector<Key> keys = {
+        {"loginserver", &s.LoginServer},           {"infoserver", &s.InfoServer},
+        {"listservera", &m.ListServerA},           {"listserverb", &m.ListServerB},
+        {"dataservera", &m.DataServerA},           {"dataserverb", &m.DataServerB},
+        {"mainlistserver", &m.MainListServer},     {"maindataserver", &m.MainDataServer},
+        {"secondlistserver", &m.SecondListServer}, {"seconddataserver", &m.SecondDataServer}};
     static const char* const accountKeys[8] = {"account1", "account2", "account3", "account4",
                                                "account5", "account6", "account7", "account8"};
     for (size_t i = 0; i < s.AccountServers.size(); ++i)
@@ -102,8 +100,8 @@ SiteSettings LoadSiteSettings() {
     SiteSettings settings = BuiltInSiteSettings();
     QFile file(kServerSettingsFile);
     if (file.open(QIODevice::ReadOnly)) {
-        settings = ApplyServerOverrides(settings,
-                                        QString::fromUtf8(file.read(kMaxServerSettingsBytes)));
+        settings =
+            ApplyServerOverrides(settings, QString::fromUtf8(file.read(kMaxServerSettingsBytes)));
     }
     SetMarketServers(settings.Market);
     return settings;

@@ -249,6 +249,10 @@ QImage MiniOverlay() {
     });
 }
 
+QImage NavRow() {
+    return Strip(57, QColor(0x14, 0x26, 0x40), QColor(0x0B, 0x17, 0x2A), 56);
+}
+
 QImage BottomBar() {
     return Strip(26, QColor(0x10, 0x1E, 0x34), QColor(0x06, 0x0E, 0x1C), 0);
 }
@@ -283,6 +287,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("splash"), Splash},
         {QStringLiteral("title_strip"), TitleStrip},
         {QStringLiteral("title_logo"), TitleLogo},
+        {QStringLiteral("nav_row"), NavRow},
         {QStringLiteral("win_min"),
          [] {
              return Glyph(12, [](QPainter& p, double s) {

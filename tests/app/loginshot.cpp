@@ -39,6 +39,15 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     ok = form.grab().save(out.filePath(QStringLiteral("login-large.png"))) && ok;
 
+    // The containers of the working screen with their pictures, as the login will show them.
+    form.Panel3->hide();
+    QWidget* const working[] = {form.Panel1, form.mainp, form.butomp, form.Image7, form.Image13};
+    for (QWidget* w : working)
+        w->show();
+    form.FormResize();
+    QApplication::processEvents();
+    ok = form.grab().save(out.filePath(QStringLiteral("frame.png"))) && ok;
+
     TfrmSplash splash;
     splash.StopBlending();
     ok = splash.grab().save(out.filePath(QStringLiteral("splash.png"))) && ok;

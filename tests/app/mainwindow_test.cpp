@@ -78,11 +78,11 @@ TEST_F(MainWindowTest, CreationWritesVersionMakesDataAndShrinksTheWindow) {
     EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
     // Only the login panel shows.
     EXPECT_TRUE(form->Panel3->isVisibleTo(form.get()));
-    for (QWidget* hidden :
-         {form->Panel1, static_cast<QWidget*>(form->mainp), static_cast<QWidget*>(form->webp),
-          form->butomp, static_cast<QWidget*>(form->Image7), static_cast<QWidget*>(form->Image13),
-          form->kb, form->TB, form->pkmenu, static_cast<QWidget*>(form->ProgressBar1)})
-        EXPECT_FALSE(hidden->isVisibleTo(form.get()));
+    QWidget* const hidden[] = {form->Panel1, form->mainp,       form->webp, form->butomp,
+                               form->Image7, form->Image13,     form->kb,   form->TB,
+                               form->pkmenu, form->ProgressBar1};
+    for (QWidget* widget : hidden)
+        EXPECT_FALSE(widget->isVisibleTo(form.get()));
     EXPECT_TRUE(form->Button3->isVisibleTo(form.get()));
     for (QTimer* timer : {form->tm_server, form->Timer1, form->Timer2, form->Timer3,
                           form->timer_newsbuttom, form->newslist, form->httptimeout1})
