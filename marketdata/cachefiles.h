@@ -15,6 +15,8 @@ QByteArray ReadCacheFile(const QString& path);
 bool WriteCacheFile(const QString& path, QByteArrayView bytes);
 // Appends `bytes` to the end of the file, creating it when missing; false on failure.
 bool AppendCacheFile(const QString& path, QByteArrayView bytes);
+// The same for a path already in the file system's encoding.
+bool AppendCacheFile(const QByteArray& encodedPath, QByteArrayView bytes);
 // True when a server's instrument code (or a cache key made of one) may go into a file name or a
 // URL: ASCII letters, digits and "._+-" only, not empty, without "..".
 bool IsSafeCode(QByteArrayView code);

@@ -39,7 +39,23 @@ constexpr qsizetype kStaleTimeShareSize = 10000;
 
 // One position of the quote table; every part is text as received, empty at creation.
 struct QuoteItem {
-    std::array<QByteArray, kQuoteFieldCount> QuoteFields;  // the last stored quote line
+    // Field k (0..33) of the last stored quote line; empty before the first.
+    QByteArrayView FieldView(int k) const {
+        if (StoredLine.isEmpty())
+            return {};
+        return QByteArrayView(StoredLine).sliced(FieldStarts[k], FieldStarts[k + 1] - 1 -
+                                                                     FieldStarts[k]);
+    }
+    QByteArray QuoteFields(int k) const { return FieldView(k).toByteArray(); }
+    // Fields 0..33 of the last stored line joined by commas, as received.
+    QByteArrayView StoredFields() const {
+        if (StoredLine.isEmpty())
+            return {};
+        return QByteArrayView(StoredLine).first(FieldStarts[kQuoteFieldCount] - 1);
+    }
+
+    QByteArray StoredLine;      // the line the fields were taken from (shares RawLine's bytes)
+    std::array<qsizetype, kQuoteFieldCount + 1> FieldStarts{}; // field k at [k, k+1 - 1)
     QByteArray MinuteKey;       // hh*100+mm of field 32, without leading zeros
     QByteArray RawLine;         // the list line last seen at this position, stored or not
     QByteArray TodayTimeShare;  // today's time-share text of the data server
@@ -123,9 +139,11 @@ public:
 
 private:
     void clearPosition(int index) const;
+    const QByteArray& itemCachePath(int index, int fileNumber);
     int indexOfName(QByteArrayView name) const;
     QString legTimeShare(const QString& name, int days);
 
     std::unique_ptr<AsyncHttpGet> m_http;
     bool m_serverClockKnown = false;
+    std::vector<QByteArray> m_logPaths; // encoded paths of the tick and minute logs
 };

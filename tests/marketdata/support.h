@@ -55,31 +55,34 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        // The working folder sits two levels down, so a write that climbs out of it is seen.
+        m_work = m_dir.path() + QStringLiteral("/run/work");
+        ASSERT_TRUE(QDir().mkpath(m_work));
+        ASSERT_TRUE(QDir::setCurrent(m_work));
         ASSERT_TRUE(QDir().mkdir(QStringLiteral("data")));
     }
     void TearDown() override { QDir::setCurrent(m_previous); }
 
-    // Every file below the working folder, relative to it, sorted.
+    // Every file below the temporary folder, relative to the working folder, sorted.
     QStringList AllFiles() const {
         QStringList files;
-        std::function<void(const QString&)> walk = [&](const QString& sub) {
-            QDir dir(m_dir.path() + sub);
-            for (const QFileInfo& info :
-                 dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-                const QString rel = sub + QLatin1Char('/') + info.fileName();
+        const QDir work(m_work);
+        std::function<void(const QString&)> walk = [&](const QString& path) {
+            for (const QFileInfo& info : QDir(path).entryInfoList(
+                     QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
                 if (info.isDir())
-                    walk(rel);
+                    walk(info.filePath());
                 else
-                    files << rel.mid(1);
+                    files << work.relativeFilePath(info.filePath());
             }
         };
-        walk(QString());
+        walk(m_dir.path());
         files.sort();
         return files;
     }
 
     QTemporaryDir m_dir;
+    QString m_work;
     QString m_previous;
 };
 
