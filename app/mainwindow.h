@@ -1,0 +1,182 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "app/alignpanel.h"
+#include "app/sitesettings.h"
+#include "marketdata/debuglog.h"
+#include "platform/stringlist.h"
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+
+// Created at login by the working screen; null before it.
+class TGPLIST;
+class TGP;
+class TPopupNotifier;
+
+// What the main window takes from its surroundings: the command line and the folder of the
+// program file (where error files go). Tests give their own.
+struct MainWindowEnvironment {
+    QStringList Arguments = QCoreApplication::arguments();
+    QString ProgramFolder = QCoreApplication::applicationDirPath();
+};
+
+// The main window: a borderless window that starts as the login panel and becomes the working
+// screen after login. Its areas: the design (containers and controls), set-up and local files,
+// layout, navigation groups; each in its own file.
+class TForm1 : public AlignPanel {
+    Q_OBJECT
+public:
+    // Builds the design and runs FormCreate.
+    explicit TForm1(MainWindowEnvironment environment = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Set-up at creation: exception handler, debug switch, local files, settings, size.
+    void FormCreate();
+    // Set-up at each real show: service texts, remembered login, first navigation group, the
+    // market-data store's servers and first quote-list request.
+    void FormShow();
+    // The application's exception handler: in debug mode the message goes to a file in the
+    // folder err beside the program; nothing is shown.
+    void AppException(const QString& message);
+    // Stops the timers of the post-login objects that exist; the close is always allowed.
+    bool FormCloseQuery();
+    // Frees the news lists.
+    void FormClose();
+    // Places the title picture and window buttons and halves the quote view.
+    void FormResize();
+    // Shows navigation group `group`: 0..5 the headers btlb1..btlb6, 6 btlb8.
+    void ShowNavGroup(int group);
+    void btlb1MouseEnter() { ShowNavGroup(0); }
+    // Item labels white, the one captioned `SelectedNav` yellow.
+    void HighlightNav();
+    // The login panel's close picture: the application ends in the ordinary way.
+    void simgclose1Click();
+    // A second copy asked this window to come to the front.
+    void ComeForward();
+
+    // ---- Fields used across the main window's areas ----
+    QString VersionText;
+    QString AccountServer;
+    bool HeartbeatOn = false;
+    bool DebugMode = false;
+    QString UserPhone;
+    int WindowMaximized = 0;
+    QString SignalText;
+    TGPLIST* QuoteList = nullptr;
+    TGPLIST* ProductList = nullptr;
+    TGPLIST* StockList = nullptr;
+    TGP* GP1 = nullptr;
+    TGP* MiniChart1 = nullptr;
+    TGP* MiniChart2 = nullptr;
+    TGP* MiniChart3 = nullptr;
+    TGP* MiniChart4 = nullptr;
+    std::unique_ptr<StringList> SettingLines;
+    std::unique_ptr<StringList> AccountServers;
+    // News lists per feed slot 0..10, and the brand links.
+    std::array<std::unique_ptr<StringList>, 11> NewsContents;
+    std::array<std::unique_ptr<StringList>, 11> NewsLines;
+    std::unique_ptr<StringList> BrandLinks;
+    QString BranchName;
+    QString CompanyUrl;
+    QString ServicePhone;
+    TPopupNotifier* Notifier = nullptr;
+    QString InfoServer;
+    // Only in debug mode: the URL list, installed as the program's debug log.
+    std::unique_ptr<DebugUrlList> DebugUrls;
+    int StockEdition = 0;
+    // Caption of the navigation item to highlight; nothing assigns it.
+    QString SelectedNav;
+    // Line 11 of "setting.plx", kept; nothing uses it.
+    QString SettingLine11;
+    // The built-in addresses with the working folder's overrides.
+    SiteSettings Site;
+
+    // ---- Navigation bar ----
+    AlignPanel* Panel1;
+    QLabel* Image1;
+    QLabel* Image3;
+    QLabel *btlb1, *btlb2, *btlb3, *btlb4, *btlb5, *btlb6, *btlb8;
+    QLabel *topb1, *topb2, *topb3, *topb4, *topb5, *topb6, *topb8;
+    std::array<QLabel*, 10> lb;   // lb1..lb10
+    std::array<QLabel*, 10> bimg; // bimg1..bimg10
+    QLabel *simgclose, *simgmax2, *simgmin3, *imgtitle, *lbonline;
+
+    // ---- Login panel ----
+    AlignPanel* Panel3;
+    QLabel* Image9;
+    QLabel* le_userphoneLabel;
+    QLineEdit* le_userphone;
+    QLabel* le_phoneyzLabel;
+    QLineEdit* le_phoneyz;
+    QPushButton* Button1;
+    QPushButton* Button3;
+    QLabel *Label1, *Label2, *Label3;
+    QProgressBar* ProgressBar1;
+    QLabel* simgclose1;
+
+    // ---- Quote view ----
+    AlignPanel* mainp;
+    AlignPanel* main_up;
+    AlignPanel *main4, *main1, *main5, *main2;
+    QLabel *Image11, *Image8, *Image12, *Image10;
+    AlignPanel* main_down;
+    AlignPanel* main3;
+    QLabel *hb_1, *hb_1b, *hb_2, *hb_2b, *hb_3, *hb_3b;
+    QLabel *lfl1, *lfl2, *lfl3;
+    AlignPanel* main6;
+    QLabel *nb_1b, *nb_1s, *nb_2b, *nb_2s, *nb_3b, *nb_3s;
+    QLabel *Label7, *Label4, *Label5;
+    QTableWidget* news_list;
+
+    // ---- Web panel, bottom bar, borders, hidden parts ----
+    AlignPanel* webp;
+    AlignPanel* Panel4;
+    QLabel *Image2, *Image6, *Image5, *lbtitle, *lbonline1;
+    QWidget* pwebp;
+    AlignPanel* butomp;
+    QLabel *sb1, *buttom_news;
+    QLabel *Image7, *Image13;
+    QWidget* kb;
+    QWidget* TB;
+    QTabWidget* PageControl1;
+    QWidget* pkmenu;
+
+    // ---- Timers (all stopped in the design) and mini-chart menus ----
+    QTimer *tm_server, *Timer1, *Timer2, *Timer3, *timer_newsbuttom, *newslist, *httptimeout1;
+    QMenu *pmenufs1, *pmenufs2, *pmenufs3, *pmenufs4;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildNavigationBar();
+    void BuildLoginPanel();
+    void BuildQuoteView();
+    void BuildWebPanelAndFrame();
+    void BuildTimersAndMenus();
+    void LayoutLoginPanel();
+    void RunFormCreate();
+
+    MainWindowEnvironment m_environment;
+};
+
+// The designed size of the main window, and its size before login.
+inline constexpr int kDesignWidth = 1175;
+inline constexpr int kDesignHeight = 688;
+inline constexpr int kLoginWidth = 950;
+inline constexpr int kLoginHeight = 500;

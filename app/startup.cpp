@@ -1,0 +1,89 @@
+#include "startup.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include "app/boxsink.h"
+#include "app/buildsettings.h"
+#include "app/forms.h"
+#include "app/localfiles.h"
+#include "app/mainwindow.h"
+#include "app/singleinstance.h"
+#include "app/splash.h"
+#include "app/zipentry.h"
+#include "marketdata/imgss.h"
+
+bool IsLauncherWord(const char* argument) {
+    return argument && QString::fromLocal8Bit(argument) == LauncherWord();
+}
+
+StartSettings ReadStartSettings(const QString& archivePath, const QByteArray& password) {
+    StartSettings settings;
+    try {
+        const StringList lines = LinesFromUtf8(
+            ExtractZipEntryBytes(archivePath, password, QStringLiteral("setting.plx")));
+        settings.ApplicationTitle = QStringLiteral("Talvero操盘手软件");
+        settings.SplashSwitch = lines[10];
+        settings.StartCaption = lines[0];
+    } catch (const std::exception&) {
+        settings.ApplicationTitle.clear();
+    }
+    return settings;
+}
+
+QIcon LoadStartIcon(const QString& archivePath, const QByteArray& password) {
+    const QByteArray bytes = ExtractZipEntryBytes(archivePath, password, QStringLiteral("ico.ico"));
+    QPixmap pixmap;
+    if (!pixmap.loadFromData(bytes, "ICO"))
+        return QIcon();
+    return QIcon(pixmap);
+}
+
+int RunProgram(int argc, char** argv) {
+    if (!IsLauncherWord(argc > 1 ? argv[1] : nullptr))
+        return 0;
+
+    QApplication app(argc, argv);
+    BoxMessageSink boxes;
+    ScopedMessageSink sink(&boxes);
+
+    const StartSettings start = ReadStartSettings(kSettingsArchive, ArchivePassword());
+    SetApplicationTitle(start.ApplicationTitle);
+
+    QApplication::setWindowIcon(QIcon());
+    try {
+        QApplication::setWindowIcon(LoadStartIcon(kSettingsArchive, ArchivePassword()));
+    } catch (const ZipError& error) {
+        Messages().ShowMessage(QStringLiteral("无法读取程序设置 ") % kSettingsArchive %
+                               QStringLiteral("，程序将退出。\n") %
+                               QString::fromUtf8(error.what()));
+        return 1;
+    }
+
+    SingleInstance instance;
+    if (!instance.Acquire()) {
+        instance.AskFirstToComeForward(QCoreApplication::applicationFilePath());
+        return 0;
+    }
+
+    TForm1 form;
+    Forms().Form1 = &form;
+    Timgsl imgsl;
+    SetStoreHost(&imgsl);
+    // The history time-share window joins here once it exists.
+    QObject::connect(&instance, &SingleInstance::ComeForwardRequested, &form,
+                     [&form] { Guarded([&form] { form.ComeForward(); }); });
+    form.setWindowTitle(start.StartCaption);
+
+    if (ShouldShowSplash(start.SplashSwitch))
+        RunSplash();
+
+    int code = 0;
+    if (!TerminateRequested()) {
+        form.show();
+        code = QApplication::exec();
+    }
+    SetStoreHost(nullptr);
+    Forms().Form1 = nullptr;
+    return code;
+}

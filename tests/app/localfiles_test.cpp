@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "app/localfiles.h"
+#include "app/sitesettings.h"
+#include "platform/codepage.h"
+
+namespace {
+
+TEST(DebugSwitch, WholeTrimmedTextMustBeDebug) {
+    const struct {
+        const char* text;
+        bool on;
+    } cases[] = {{"debug", true},  {"debug\r\n", true}, {" \tdebug\n\n", true},
+                 {"Debug", false}, {"DEBUG", false},    {"debug\nmore", false},
+                 {"", false},      {"debugx", false},   {"de bug", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsDebugText(StringList(QString::fromLatin1(c.text)).Text()), c.on);
+    }
+}
+
+TEST(Branch, LocalPlxBranchesAndFallbacks) {
+    const SiteSettings site = BuiltInSiteSettings();
+    const SiteSettings::Branch& shanghai = site.Branches[1];
+    const QString url = QStringLiteral("http://branch.example/");
+    const struct {
+        const char* what;
+        QByteArray localPlx;
+        QString name, companyUrl, phone, edition;
+    } cases[] = {
+        {"table branch takes its number", ToAnsi(shanghai.Name + u"\r\n" + url + u"\r\n021-1"),
+         shanghai.Name, url, shanghai.Phone, shanghai.Name + QStringLiteral("分公司版")},
+        {"other branch keeps what it says", ToAnsi(QStringLiteral("火星\r\n") + url + u"\r\n9"),
+         QStringLiteral("火星"), url, QStringLiteral("9"), QStringLiteral("火星分公司版")},
+        {"head office", ToAnsi(QStringLiteral("总公司\r\n") + url + u"\r\n9"),
+         QStringLiteral("总公司"), site.DownloadPage, site.Hotline, QString()},
+        {"empty branch is the head office", (u"\r\n" + url + u"\r\n9").toLatin1(), QString(),
+         site.DownloadPage, site.Hotline, QString()},
+        {"one line", ToAnsi(shanghai.Name), QString(), site.SecondSiteHome, site.Hotline,
+         QString()},
+        {"two lines", ToAnsi(shanghai.Name + u"\n" + url), QString(), site.SecondSiteHome,
+         site.Hotline, QString()},
+        {"missing", QByteArray(), QString(), site.SecondSiteHome, site.Hotline, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BranchInfo info = ResolveBranch(c.localPlx, site);
+        EXPECT_EQ(info.BranchName, c.name);
+        EXPECT_EQ(info.CompanyUrl, c.companyUrl);
+        EXPECT_EQ(info.ServicePhone, c.phone);
+        EXPECT_EQ(BranchEditionText(info.BranchName), c.edition);
+    }
+}
+
+TEST(AutoLogin, WrittenForTheOwnerOnly) {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QFile old(kAutoLoginFile);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const bool saved = SaveAutoLogin(QStringLiteral(" 13800000000 "), QStringLiteral("pw \t"));
+    const QFileDevice::Permissions permissions = QFileInfo(kAutoLoginFile).permissions();
+    StringList lines;
+    const bool loaded = lines.LoadFromFile(kAutoLoginFile);
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                             QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(lines.Lines(), QList<QString>({QStringLiteral("13800000000"), QStringLiteral("pw")}));
+}
+
+TEST(ErrorFile, NamedByLocalTimeToTheMillisecond) {
+    const QDateTime t(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+    EXPECT_EQ(ErrorFileName(t), QStringLiteral("20260304050607089.txt"));
+}
+
+TEST(ServerSettings, OverridesReplaceOnlyValidAddresses) {
+    const SiteSettings built = BuiltInSiteSettings();
+    const SiteSettings s = ApplyServerOverrides(
+        built, QStringLiteral("MainListServer=127.0.0.1:5088\n"
+                              "maindataserver = 127.0.0.1:5089 \r\n"
+                              "listservera=127.0.0.1:5001\n"
+                              "secondlistserver=127.0.0.1:0\n"
+                              "seconddataserver=127.0.0.1:70000\n"
+                              "account1=host/path:81\n"
+                              "account2=[::1]:8082\n"
+                              "account8=backup.example:84\n"
+                              "infoserver=nohostport\n"
+                              "loginserver=:88\n"
+                              "unknown=1.2.3.4:5\n") +
+                   QStringLiteral("account3=") + QString(400, u'a') + QStringLiteral(":83\n"));
+    EXPECT_EQ(s.Market.MainListServer, QStringLiteral("127.0.0.1:5088"));
+    EXPECT_EQ(s.Market.MainDataServer, QStringLiteral("127.0.0.1:5089"));
+    EXPECT_EQ(s.Market.ListServerA, QStringLiteral("127.0.0.1:5001"));
+    EXPECT_EQ(s.Market.SecondListServer, built.Market.SecondListServer);
+    EXPECT_EQ(s.Market.SecondDataServer, built.Market.SecondDataServer);
+    EXPECT_EQ(s.Market.DataServerB, built.Market.DataServerB);
+    EXPECT_EQ(s.AccountServers[0], built.AccountServers[0]);
+    EXPECT_EQ(s.AccountServers[1], QStringLiteral("[::1]:8082"));
+    EXPECT_EQ(s.AccountServers[2], built.AccountServers[2]);
+    EXPECT_EQ(s.AccountServers[7], QStringLiteral("backup.example:84"));
+    EXPECT_EQ(s.InfoServer, built.InfoServer);
+    EXPECT_EQ(s.LoginServer, built.LoginServer);
+}
+
+TEST(ServerSettings, BuiltInAddressesShareTheMainHost) {
+    const SiteSettings s = BuiltInSiteSettings();
+    const QString main = s.Market.MainListServer.section(u':', 0, 0);
+    const int ports[8] = {81, 82, 83, 84, 81, 82, 83, 84};
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_TRUE(IsHostPort(s.AccountServers[i]));
+        EXPECT_TRUE(s.AccountServers[i].endsWith(u':' + QString::number(ports[i])));
+        EXPECT_EQ(s.AccountServers[i].startsWith(main + u':'), i < 4);
+    }
+    EXPECT_EQ(s.LoginServer, main + QStringLiteral(":88"));
+    EXPECT_EQ(s.InfoServer, main + QStringLiteral(":89"));
+    EXPECT_EQ(s.Market.MainDataServer, main + QStringLiteral(":89"));
+}
+
+} // namespace
