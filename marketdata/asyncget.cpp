@@ -1,0 +1,93 @@
+#include "marketdata/asyncget.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include "marketdata/gzip.h"
+#include "platform/delphi.h"
+#include "platform/messagesink.h"
+
+namespace {
+constexpr int kMaxPortText = 200;
+} // namespace
+
+QString BrowserUserAgent() {
+    return QStringLiteral("Mozilla/5.0 (Windows NT 6.1) AppleWebKit/535.19 (KHTML, like Gecko) "
+                          "Chrome/18.0.1025.168 Safari/535.19");
+}
+
+QString UrlParts::Uri() const {
+    return Query.isEmpty() ? FileName : FileName + QLatin1Char('?') + Query;
+}
+
+UrlParts SplitRequestUrl(const QString& url) {
+    QString t = url;
+    if (t.contains(QStringLiteral("http://")))
+        t.remove(0, 7);
+    UrlParts parts;
+    const qsizetype slash = t.indexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        const qsizetype colon = t.indexOf(QLatin1Char(':'));
+        parts.Host = colon < 0 ? t : t.left(colon);
+        parts.Port = colon < 0 ? QStringLiteral("80") : t.mid(colon + 1, kMaxPortText);
+        parts.FileName = QStringLiteral("/");
+        return parts;
+    }
+    const QString hostPart = t.left(slash);
+    const qsizetype colon = hostPart.indexOf(QLatin1Char(':'));
+    parts.Host = colon < 0 ? hostPart : hostPart.left(colon);
+    parts.Port = colon < 0 ? QStringLiteral("80") : hostPart.mid(colon + 1);
+    t.remove(0, slash + 1);
+    const qsizetype question = t.indexOf(QLatin1Char('?'));
+    parts.FileName = QLatin1Char('/') + (question < 0 ? t : t.left(question));
+    parts.Query = question < 0 ? QString() : t.mid(question + 1);
+    return parts;
+}
+
+AsyncHttpGet::AsyncHttpGet(QObject* parent)
+    : QObject(parent), m_manager(new QNetworkAccessManager(this)) {
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+AsyncHttpGet::~AsyncHttpGet() = default;
+
+void AsyncHttpGet::Get(const QString& url) {
+    const UrlParts parts = SplitRequestUrl(url);
+    const std::optional<int> port = TryStrToInt(parts.Port);
+    if (!port || *port < 1 || *port > 65535 || parts.Host.isEmpty())
+        throw RequestError("address cannot be posted: " + url.toStdString());
+    QUrl target;
+    target.setScheme(QStringLiteral("http"));
+    target.setHost(parts.Host);
+    target.setPort(*port);
+    target.setPath(parts.FileName, QUrl::TolerantMode);
+    if (!parts.Query.isEmpty())
+        target.setQuery(parts.Query, QUrl::TolerantMode);
+    if (!target.isValid())
+        throw RequestError("address cannot be posted: " + url.toStdString());
+
+    QNetworkRequest request(target);
+    request.setHeader(QNetworkRequest::UserAgentHeader, BrowserUserAgent());
+    // Naming an encoding ourselves keeps Qt from unpacking bodies on its own.
+    request.setRawHeader("Accept-Encoding", "identity");
+    if (m_closeConnection)
+        request.setRawHeader("Connection", "close");
+    QNetworkReply* reply = m_manager->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, parts] { finished(reply, parts); });
+}
+
+void AsyncHttpGet::finished(QNetworkReply* reply, const UrlParts& parts) {
+    reply->deleteLater();
+    Guarded([&] {
+        AsyncReply answer;
+        answer.Request = parts;
+        answer.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.Ok = reply->error() == QNetworkReply::NoError && answer.Status >= 200 &&
+                    answer.Status <= 299;
+        answer.Body = DecodeReplyBody(reply->readAll());
+        if (OnReply)
+            OnReply(answer);
+    });
+}

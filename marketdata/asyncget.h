@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The browser User-Agent text every request of the terminal carries.
+QString BrowserUserAgent();
+
+// A request address split by hand into the parts the asynchronous client is given.
+struct UrlParts {
+    QString Host;
+    QString Port;      // as text; "80" when the address names none
+    QString FileName;  // starts with "/"
+    QString Query;     // without "?"; may be empty
+    // File name, then "?" and the query when there is one: what replies are routed on.
+    QString Uri() const;
+    friend bool operator==(const UrlParts&, const UrlParts&) = default;
+};
+
+// The hand split: a leading "http://" is dropped when the text holds one anywhere; host and port
+// before the first "/", file name and query after it; no "/" means file name "/".
+UrlParts SplitRequestUrl(const QString& url);
+
+// Thrown when an address cannot be posted (its port is not a port number).
+class RequestError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One finished asynchronous GET, delivered on the GUI thread.
+struct AsyncReply {
+    UrlParts Request;    // the address as sent (never a redirected one)
+    bool Ok = false;     // false on a transport error or a status outside 200..299
+    int Status = 0;      // HTTP status, 0 when no answer came
+    QByteArray Body;     // reply body, gzip-decoded when it was gzip data
+};
+
+// The asynchronous GET every client of the terminal uses: the address is split by hand, sent
+// with the browser User-Agent, and the reply handed to `OnReply` on the GUI thread. Redirects are
+// not followed and Qt never unpacks bodies itself; DecodeReplyBody does. Several requests may be
+// in flight; replies arrive in the order they complete.
+class AsyncHttpGet : public QObject {
+    Q_OBJECT
+public:
+    explicit AsyncHttpGet(QObject* parent = nullptr);
+    ~AsyncHttpGet() override;
+
+    // True: the server is asked to close the connection after the reply (default: kept).
+    void SetCloseConnection(bool close) { m_closeConnection = close; }
+    // Splits and posts `url`; throws RequestError when it cannot be posted.
+    void Get(const QString& url);
+    // Receives every finished reply; its exceptions go to the exception sink.
+    std::function<void(const AsyncReply&)> OnReply;
+
+private:
+    void finished(QNetworkReply* reply, const UrlParts& parts);
+
+    QNetworkAccessManager* m_manager;
+    bool m_closeConnection = false;
+};

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "marketdata/servers.h"
+
+class AsyncHttpGet;
+struct AsyncReply;
+
+// Capacity of the quote table.
+constexpr int kMaxQuoteItems = 2001;
+// Fields 0..33 of a quote line as the list server sends it; the store adds field 34.
+constexpr int kQuoteFieldCount = 34;
+// Time-outs of the blocking requests, in seconds.
+constexpr int kTickListTimeout = 10;
+constexpr int kDayTimeShareTimeout = 15;
+// Two blocking answers further apart than this (server clock, seconds) switch the server pair.
+constexpr long long kFailoverGapSeconds = 15;
+// Cache file numbers of a table position.
+constexpr int kTickLogFile = 54;
+constexpr int kMinuteLogFile = 56;
+constexpr int kFirstDayFile = 80;  // + 1..6 calendar days back
+constexpr int kFirstClearedFile = 40;
+constexpr int kLastClearedFile = 90;
+// Tick-log sizes: at least this many lines are served from the file ...
+constexpr int kTickLogServed = 20;
+// ... and past this many the oldest kTickLogTrim lines are dropped.
+constexpr int kTickLogMax = 100;
+constexpr int kTickLogTrim = 11;
+// Calendar days GetTimeShare looks back at most.
+constexpr int kMaxDaysBack = 6;
+// Past this size at 8 o'clock, a stored time-share text is yesterday's and is fetched again.
+constexpr qsizetype kStaleTimeShareSize = 10000;
+
+// One position of the quote table; every part is text as received, empty at creation.
+struct QuoteItem {
+    std::array<QByteArray, kQuoteFieldCount> QuoteFields;  // the last stored quote line
+    QByteArray MinuteKey;       // hh*100+mm of field 32, without leading zeros
+    QByteArray RawLine;         // the list line last seen at this position, stored or not
+    QByteArray TodayTimeShare;  // today's time-share text of the data server
+    QByteArray TickKey;         // key of the last line appended to the tick log
+};
+
+// The market-data store: the quote table of the maker's list server, the per-position cache
+// files in the folder "data", the bar history and time-share builders, and the blocking requests
+// with failover between two server pairs. One instance, owned by the store host form; everything
+// runs on the GUI thread. Blocking requests run the event loop, so the table may change during
+// them: no reference into Items is held across one.
+class Tcpdata {
+public:
+    // Pair A and B from `servers`; the current list and data servers stay empty.
+    explicit Tcpdata(const MarketServers& servers = CurrentMarketServers());
+    ~Tcpdata();
+    Tcpdata(const Tcpdata&) = delete;
+    Tcpdata& operator=(const Tcpdata&) = delete;
+
+    QString ListServer;   // current list server, host:port
+    QString ListServerA;
+    QString ListServerB;
+    QString DataServer;   // current data server, host:port
+    QString DataServerA;
+    QString DataServerB;
+    std::vector<QuoteItem> Items;  // kMaxQuoteItems positions
+    int ItemCount = 0;             // lines of the last parsed list answer (at most the capacity)
+    QString ServerDate;            // yyyymmdd of ServerTime; empty until the first blocking answer
+    QByteArray LastListAnswer;     // the last "/listgjs" answer, decoded
+    QByteArray LastParsedList;     // the text last given to ParseQuoteList
+    double PrevServerTime = 0;     // server clock of the previous blocking answer (days)
+    double ServerTime = 0;         // server clock of the last blocking answer, or local time
+
+    // Sends "/listgjs?date=<yymmddhhnnss>" to the current list server.
+    void RequestQuoteList();
+    // The first quote-list request (when the main window is shown, and during login).
+    void StartQuoteList() { RequestQuoteList(); }
+    // The asynchronous GET; a failure to split or post is swallowed and nothing is sent.
+    void RequestAsync(const QString& url);
+    // Routes a finished asynchronous reply: list, today's time-share or bar history.
+    void ResponseReceived(const AsyncReply& reply);
+    void ParseStoredList() { ParseQuoteList(LastListAnswer); }
+    // Parses a list answer into the table and appends new ticks and minute records to the cache.
+    void ParseQuoteList(const QByteArray& text);
+    // First position 0..ItemCount-1 holding `code`, -1 when none.
+    int IndexOfCode(QByteArrayView code) const;
+    // Quote lines (35 fields, CR LF after each) of codes each followed by ","; unknown codes are
+    // skipped. A text with "-" names a spread "A-B," and gives its one line without a break.
+    QString GetQuoteLines(const QString& codes) const;
+    // Cache file `fileNumber` of position `index`; empty when missing or unreadable.
+    QByteArray ReadItemCache(int index, int fileNumber) const;
+    // Replaces the cache file with `text` as CR LF lines; a failing write is ignored.
+    void WriteItemCache(int index, int fileNumber, QByteArrayView text) const;
+    // Path of a cache file of a position and of a history cache.
+    static QString ItemCachePath(int index, int fileNumber);
+    static QString HistoryCachePath(const QByteArray& key);
+
+    // Cached bar history of `key` (code + period suffix) joined with the recent bars; the recent
+    // bars alone (and the history fetched) when the cache does not reach them.
+    QString MergeHistory(const QString& code, const QString& key, const QString& recent);
+    // Recent raw quote lines of an instrument, oldest first; empty when unknown.
+    QString GetTickList(const QString& code);
+    // Today's time-share on the store's minute grid; empty while it is being fetched.
+    QString GetTodayTimeShare(const QString& code);
+    // Up to `days` - 1 earlier days on the full grid, oldest first, then today's.
+    QString GetTimeShare(const QString& code, int days);
+    // Time-share of the spread of two instruments named by their names.
+    QString GetSpreadTimeShare(const QString& legA, const QString& legB, int days);
+    // One 35-field quote line of the spread A - B; empty when a leg is unknown or not a number.
+    QString GetSpreadQuote(const QString& legA, const QString& legB,
+                           const QString& separator) const;
+
+    // Blocking GET that takes the server clock from the answer and switches the server pair when
+    // two answers are more than kFailoverGapSeconds apart. `ok` (optional) tells a failure from an
+    // empty answer.
+    QByteArray SyncGetWithFailover(const QString& url, int timeoutSeconds, bool* ok = nullptr);
+
+    // Time-outs the builders use; tests shorten them.
+    int TickListTimeout = kTickListTimeout;
+    int DayTimeShareTimeout = kDayTimeShareTimeout;
+
+private:
+    void clearPosition(int index) const;
+    int indexOfName(QByteArrayView name) const;
+    QString legTimeShare(const QString& name, int days);
+
+    std::unique_ptr<AsyncHttpGet> m_http;
+    bool m_serverClockKnown = false;
+};

@@ -1,0 +1,121 @@
+#include "marketdata/gzip.h"
+
+#include <zlib.h>
+
+namespace {
+
+constexpr unsigned char kId1 = 0x1f;
+constexpr unsigned char kId2 = 0x8b;
+constexpr unsigned char kDeflate = 8;
+constexpr unsigned char kFlagHcrc = 0x02;
+constexpr unsigned char kFlagExtra = 0x04;
+constexpr unsigned char kFlagName = 0x08;
+constexpr unsigned char kFlagComment = 0x10;
+constexpr unsigned char kFlagReserved = 0xE0;
+constexpr qsizetype kFixedHeader = 10;
+constexpr qsizetype kTrailer = 8;
+constexpr qsizetype kChunk = 64 * 1024;
+
+unsigned byteAt(QByteArrayView d, qsizetype i) { return static_cast<unsigned char>(d[i]); }
+
+quint32 le32(QByteArrayView d, qsizetype i) {
+    return byteAt(d, i) | (byteAt(d, i + 1) << 8) | (byteAt(d, i + 2) << 16) |
+           (static_cast<quint32>(byteAt(d, i + 3)) << 24);
+}
+
+// Offset of the deflate data after the header, or -1 when the header is not valid.
+qsizetype headerEnd(QByteArrayView d) {
+    if (d.size() < kFixedHeader + kTrailer || byteAt(d, 0) != kId1 || byteAt(d, 1) != kId2 ||
+        byteAt(d, 2) != kDeflate)
+        return -1;
+    const unsigned flags = byteAt(d, 3);
+    if (flags & kFlagReserved)
+        return -1;
+    qsizetype pos = kFixedHeader;
+    if (flags & kFlagExtra) {
+        if (pos + 2 > d.size())
+            return -1;
+        pos += 2 + static_cast<qsizetype>(byteAt(d, pos) | (byteAt(d, pos + 1) << 8));
+    }
+    for (const unsigned flag : {kFlagName, kFlagComment}) {
+        if (!(flags & flag))
+            continue;
+        while (pos < d.size() && d[pos] != '\0')
+            ++pos;
+        ++pos; // the terminating zero
+    }
+    if (flags & kFlagHcrc)
+        pos += 2;
+    return pos <= d.size() ? pos : -1;
+}
+
+} // namespace
+
+std::optional<QByteArray> GunzipMember(QByteArrayView data) {
+    const qsizetype start = headerEnd(data);
+    if (start < 0)
+        return std::nullopt;
+
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    QByteArray out;
+    const auto* in = reinterpret_cast<const Bytef*>(data.data());
+    zs.next_in = const_cast<Bytef*>(in + start);
+    const qsizetype available = data.size() - start;
+    zs.avail_in = static_cast<uInt>(qMin<qsizetype>(available, 0x7fffffff));
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        const qsizetype used = out.size();
+        out.resize(used + kChunk);
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+        zs.avail_out = static_cast<uInt>(kChunk);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        out.resize(used + kChunk - static_cast<qsizetype>(zs.avail_out));
+        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0)
+            rc = Z_DATA_ERROR; // input ended before the stream did
+        if (out.size() > kMaxGunzipBytes)
+            rc = Z_MEM_ERROR;
+    }
+    const qsizetype consumed = available - static_cast<qsizetype>(zs.avail_in);
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+        return std::nullopt;
+
+    const qsizetype trailer = start + consumed;
+    if (trailer + kTrailer > data.size())
+        return std::nullopt;
+    const auto crc = static_cast<quint32>(
+        crc32(0L, reinterpret_cast<const Bytef*>(out.constData()), static_cast<uInt>(out.size())));
+    if (le32(data, trailer) != crc || le32(data, trailer + 4) != static_cast<quint32>(out.size()))
+        return std::nullopt;
+    return out;
+}
+
+QByteArray DecodeReplyBody(const QByteArray& body) {
+    if (auto unpacked = GunzipMember(body))
+        return *std::move(unpacked);
+    return body;
+}
+
+QByteArray GzipMember(QByteArrayView data) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", kFixedHeader);
+    const qsizetype head = out.size();
+    out.resize(head + static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(data.size()))));
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data() + head);
+    zs.avail_out = static_cast<uInt>(out.size() - head);
+    deflate(&zs, Z_FINISH);
+    out.resize(head + static_cast<qsizetype>(zs.total_out));
+    deflateEnd(&zs);
+    const auto crc = static_cast<quint32>(
+        crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    const auto size = static_cast<quint32>(data.size());
+    for (const quint32 v : {crc, size})
+        for (int shift = 0; shift < 32; shift += 8)
+            out.append(static_cast<char>((v >> shift) & 0xFF));
+    return out;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// Largest body the decoder unpacks; a member that would grow past it is treated as damaged.
+constexpr qsizetype kMaxGunzipBytes = 256LL * 1024 * 1024;
+
+// Unpacks one gzip member: header check, raw inflate, CRC-32 and length check. Bytes after the
+// member's trailer are ignored. Empty when the data is not an intact gzip member.
+std::optional<QByteArray> GunzipMember(QByteArrayView data);
+// How every reply body is read: unpacked when it is gzip data, otherwise as received.
+QByteArray DecodeReplyBody(const QByteArray& body);
+// Packs data as one gzip member (for peers and fixtures).
+QByteArray GzipMember(QByteArrayView data);

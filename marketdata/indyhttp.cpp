@@ -1,0 +1,113 @@
+#include "marketdata/indyhttp.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+#include "marketdata/asyncget.h"
+#include "marketdata/debuglog.h"
+#include "marketdata/gzip.h"
+#include "platform/daytime.h"
+
+namespace {
+
+constexpr int kMsPerSecond = 1000;
+
+int monthOf(const QByteArray& name) {
+    static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int i = 0; i < 12; ++i)
+        if (name.compare(names[i], Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 0;
+}
+
+} // namespace
+
+QDateTime ParseHttpDate(const QByteArray& value) {
+    QList<QByteArray> words = value.simplified().split(' ');
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    QByteArray clock;
+    if (words.size() == 5 && !words[0].endsWith(',') && monthOf(words[1]) > 0) {
+        // asctime: Fri Jul 12 02:00:00 2013
+        month = monthOf(words[1]);
+        day = words[2].toInt();
+        clock = words[3];
+        year = words[4].toInt();
+    } else if (words.size() == 4 && words[1].count('-') == 2) {
+        // RFC 850: Friday, 12-Jul-13 02:00:00 GMT
+        const QList<QByteArray> dmy = words[1].split('-');
+        day = dmy[0].toInt();
+        month = monthOf(dmy[1]);
+        year = dmy[2].toInt();
+        year += year < 70 ? 2000 : (year < 100 ? 1900 : 0);
+        clock = words[2];
+    } else if (words.size() == 6) {
+        // RFC 1123: Fri, 12 Jul 2013 02:00:00 GMT
+        day = words[1].toInt();
+        month = monthOf(words[2]);
+        year = words[3].toInt();
+        clock = words[4];
+    }
+    const QTime time = QTime::fromString(QString::fromLatin1(clock), QStringLiteral("hh:mm:ss"));
+    const QDate date(year, month, day);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+Tindyhttp::Tindyhttp(int timeoutSeconds) : m_timeoutMs(timeoutSeconds * kMsPerSecond) {}
+
+QString Tindyhttp::GetUrl(const QString& url) { return QString::fromUtf8(GetBytes(url)); }
+
+QByteArray Tindyhttp::GetBytes(const QString& url) {
+    ResponseDate = 0;
+    m_failed = true;
+    QByteArray body;
+    const QUrl target(url, QUrl::TolerantMode);
+    const QString scheme = target.scheme().toLower();
+    if (target.isValid() && !target.host().isEmpty() &&
+        (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        QNetworkAccessManager manager;
+        manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        QNetworkRequest request(target);
+        request.setRawHeader("Accept", "*/*");
+        request.setRawHeader("Accept-Charset", "GBK,utf-8;q=0.7,*;q=0.3");
+        // Naming the encodings ourselves keeps Qt from unpacking the body; DecodeReplyBody does.
+        request.setRawHeader("Accept-Encoding", "gzip,deflate,sdch");
+        request.setRawHeader("Accept-Language", "zh-CN,zh;q=0.8");
+        request.setRawHeader("Connection", "keep-alive");
+        request.setHeader(QNetworkRequest::UserAgentHeader, BrowserUserAgent());
+        request.setTransferTimeout(m_timeoutMs);
+
+        QNetworkReply* reply = manager.get(request);
+        QEventLoop loop;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        watchdog.setInterval(m_timeoutMs);
+        QObject::connect(&watchdog, &QTimer::timeout, reply, [reply] { reply->abort(); });
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        watchdog.start();
+        if (!reply->isFinished())
+            loop.exec();
+        watchdog.stop();
+
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299) {
+            m_failed = false;
+            const QDateTime date = ParseHttpDate(reply->rawHeader("Date"));
+            if (date.isValid())
+                ResponseDate = DateTimeToDays(date.toLocalTime());
+            body = DecodeReplyBody(reply->readAll());
+        }
+        delete reply;
+    }
+    if (m_failed)
+        Debug().AddUrl(url, QStringLiteral("debuglist.txt"));
+    return body;
+}

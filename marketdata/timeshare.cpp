@@ -1,0 +1,163 @@
+#include "marketdata/timeshare.h"
+
+#include <string_view>
+
+#include <QList>
+
+#include "marketdata/textlines.h"
+#include "platform/delphi.h"
+
+namespace {
+
+constexpr qsizetype kMaxMinuteText = 16;
+
+// The line after its second comma (empty when it has fewer than two).
+QByteArrayView afterTwoFields(QByteArrayView line) {
+    const qsizetype first = line.indexOf(',');
+    if (first < 0)
+        return {};
+    const qsizetype second = line.indexOf(',', first + 1);
+    return second < 0 ? QByteArrayView() : line.sliced(second + 1);
+}
+
+QByteArray minutePrefix(QByteArrayView date, int key) {
+    QByteArray prefix(date.data(), date.size());
+    prefix += ',' + QByteArray::number(key).rightJustified(4, '0') + ',';
+    return prefix;
+}
+
+// Scans `lines` from `pos` for the grid minute `key`: an empty line ends the scan, lines of the
+// minute go to `take`, a later minute ends the scan and leaves `pos` on it.
+template <typename Take>
+bool scanMinute(const QList<QByteArrayView>& lines, qsizetype& pos, int key, Take take) {
+    for (qsizetype j = pos; j < lines.size(); ++j) {
+        if (lines[j].isEmpty())
+            return false;
+        const int minute = MinuteOfLine(lines[j]);
+        if (minute == key) {
+            take(lines[j]);
+        } else if (minute > key) {
+            pos = j;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int MinuteOfLine(QByteArrayView line) {
+    const QByteArrayView field = FieldAt(line, 1);
+    if (field.size() > kMaxMinuteText)
+        return -1;
+    const std::optional<int> value =
+        TryStrToInt(std::string_view(field.data(), static_cast<size_t>(field.size())));
+    return value && *value >= 0 ? *value : -1;
+}
+
+TodayTimeShare BuildTodayTimeShare(QByteArrayView serverText, QByteArrayView minuteLog,
+                                   QByteArrayView serverDate) {
+    const QList<QByteArrayView> server = SplitLines(TrimBytes(serverText));
+    const QList<QByteArrayView> log = SplitLines(minuteLog);
+    QList<QByteArray> out;
+    QByteArray outText; // Out's lines as one text, for the log's "not yet taken" test
+    auto append = [&](QByteArrayView line) {
+        out.append(line.toByteArray());
+        outText += line;
+        outText += "\r\n";
+    };
+    qsizetype sPos = 0;
+    qsizetype mPos = 0;
+    for (int hh = 0; hh < 24; ++hh) {
+        if (hh == 21 || hh == 22)
+            continue;
+        const int lastMinute = hh == 20 ? 0 : 59;
+        for (int mm = 0; mm <= lastMinute; ++mm) {
+            const int key = hh * 100 + mm;
+            bool added = false;
+            const bool laterS = scanMinute(server, sPos, key, [&](QByteArrayView line) {
+                append(line);
+                added = true;
+            });
+            const bool laterM = scanMinute(log, mPos, key, [&](QByteArrayView line) {
+                if (!outText.contains(line)) {
+                    append(line);
+                    added = true;
+                }
+            });
+            if (!added && (laterS || laterM) && !out.isEmpty())
+                append(QByteArray(minutePrefix(serverDate, key) + afterTwoFields(out.last())));
+        }
+    }
+
+    // Runs of one minute collapse to their last line; the newest minute is still running.
+    QList<QByteArrayView> kept;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (i + 1 < out.size() && MinuteOfLine(out[i]) == MinuteOfLine(out[i + 1]))
+            continue;
+        kept.append(out[i]);
+    }
+    TodayTimeShare built;
+    built.Kept = JoinLines(kept);
+    if (!kept.isEmpty())
+        kept.removeLast();
+    built.Result = JoinLines(kept);
+    return built;
+}
+
+QByteArray FillDayGrid(QByteArrayView dayText) {
+    const QList<QByteArrayView> lines = SplitLines(dayText);
+    if (lines.isEmpty())
+        return {};
+    const QByteArrayView date = FieldAt(lines.first(), 0);
+    QList<QByteArray> out;
+    out.reserve(kFullGridMinutes);
+    qsizetype pos = 0;
+    for (int hh = 0; hh < 24; ++hh) {
+        for (int mm = 0; mm < 60; ++mm) {
+            const int key = hh * 100 + mm;
+            bool matched = false;
+            qsizetype j = pos;
+            for (; j < lines.size(); ++j) {
+                const int minute = MinuteOfLine(lines[j]);
+                if (minute < 0)
+                    continue;
+                if (minute == key) {
+                    out.append(lines[j].toByteArray());
+                    matched = true;
+                    ++j;
+                    break;
+                }
+                if (minute > key)
+                    break;
+            }
+            pos = j;
+            if (!matched) {
+                const QByteArrayView from = j < lines.size() ? lines[j] : lines.last();
+                out.append(QByteArray(minutePrefix(date, key) + afterTwoFields(from)));
+            }
+        }
+    }
+    return JoinLines(out);
+}
+
+QByteArray MergeBars(QByteArrayView history, QByteArrayView recent, bool* reaches) {
+    *reaches = false;
+    if (TrimBytes(history).isEmpty())
+        return {};
+    QList<QByteArrayView> lines = SplitLines(history);
+    const qsizetype comma = recent.indexOf(',');
+    const QByteArrayView first = comma < 0 ? recent : recent.first(comma);
+    auto dateOf = [](QByteArrayView line) {
+        const qsizetype c = line.indexOf(',');
+        return c < 0 ? line : line.first(c);
+    };
+    if (lines.isEmpty() || dateOf(lines.last()) < first)
+        return {};
+    *reaches = true;
+    while (!lines.isEmpty() && !(dateOf(lines.last()) < first))
+        lines.removeLast();
+    QByteArray merged = JoinLines(lines);
+    merged += recent;
+    return merged;
+}

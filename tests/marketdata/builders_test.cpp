@@ -1,0 +1,245 @@
+#include "support.h"
+
+#include <QRegularExpression>
+
+#include "marketdata/asyncget.h"
+#include "marketdata/textlines.h"
+#include "marketdata/timeshare.h"
+#include "platform/daytime.h"
+
+namespace {
+
+QByteArray lines(const QByteArrayList& l) { return l.join("\r\n") + "\r\n"; }
+
+// The store against one peer that plays both its list and its data server.
+class StoreWithPeer : public WorkFolder {
+protected:
+    void SetUp() override {
+        WorkFolder::SetUp();
+        ASSERT_GT(server.Start(), 0);
+        store.ListServer = Address(server);
+        store.DataServer = Address(server);
+        store.ListServerA = store.DataServerA = Address(server);
+        store.ListServerB = store.DataServerB = Address(server);
+        store.ServerTime = DateTimeToDays(QDateTime(QDate(2013, 7, 16), QTime(10, 0)));
+        store.ParseQuoteList(lines({QuoteLineOf("GOLD", "1285.5", "10:15:30", "24"),
+                                    QuoteLineOf("AuTD", "262.1", "10:15:30", "2409"),
+                                    QuoteLineOf("EURUSD", "1.3", "10:15:30", "24")}));
+    }
+    QByteArray tickLog(int i) const { return ReadFile(Tcpdata::ItemCachePath(i, kTickLogFile)); }
+
+    peer::Peer server;
+    Tcpdata store;
+};
+
+QByteArray bars(const QByteArrayList& dates) {
+    QByteArrayList out;
+    for (const QByteArray& d : dates)
+        out << d + ",0000,1,2,0.5,1.5,100";
+    return lines(out);
+}
+
+} // namespace
+
+TEST_F(StoreWithPeer, PollPostsTheListRequestAndParsesTheAnswer) {
+    Tcpdata fresh;
+    fresh.ListServer = Address(server);
+    fresh.RequestQuoteList();
+    ASSERT_TRUE(WaitFor([&] { return fresh.ItemCount > 0; }));
+    EXPECT_EQ(fresh.ItemCount, 30);
+    EXPECT_EQ(fresh.IndexOfCode("GOLD"), 0);
+    EXPECT_EQ(fresh.IndexOfCode("807014"), 29);
+    const auto requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    const peer::PeerRequest& r = requests.back();
+    EXPECT_EQ(r.Path, "/listgjs");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{12}$"))
+                    .match(QString::fromStdString(r.Query("date")))
+                    .hasMatch())
+        << r.Target;
+    EXPECT_EQ(r.Header("User-Agent"), BrowserUserAgent().toStdString());
+    EXPECT_EQ(fresh.LastListAnswer, fresh.LastParsedList);
+    // Lines of the instruments of the groups, 34 fields each.
+    EXPECT_EQ(SplitFields(SplitLines(fresh.LastListAnswer).first()).size(), 34);
+    EXPECT_EQ(fresh.GetQuoteLines(QStringLiteral("GOLD,SILVER,")).count(QLatin1Char('\n')), 2);
+}
+
+TEST_F(StoreWithPeer, ErrorAnswersAreNeverParsedOrStored) {
+    Tcpdata fresh;
+    fresh.ListServer = Address(server);
+    server.AddRule(peer::Fail("/listgjs", 500, lines({QuoteLineOf("X", "1")}).toStdString()));
+    fresh.RequestQuoteList();
+    ASSERT_TRUE(WaitFor([&] { return server.CountRequests("/listgjs") == 1; }));
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(fresh.ItemCount, 0);
+    EXPECT_TRUE(fresh.LastListAnswer.isEmpty());
+    // A gzip list answer is unpacked before it is parsed.
+    server.ClearRules();
+    server.SetGzip(true);
+    fresh.RequestQuoteList();
+    ASSERT_TRUE(WaitFor([&] { return fresh.ItemCount == 30; }));
+}
+
+TEST_F(StoreWithPeer, MergeHistoryJoinsOrFetches) {
+    const QByteArray recentLate = bars({"20130715", "20130716"});
+    const QByteArray recentEarly = bars({"20130710", "20130711"});
+    WriteFile(QStringLiteral("data/hisGOLDd1.txt"), bars({"20130709", "20130710", "20130712"}));
+
+    // The cache reaches the recent bars: bars of 20130710 and later are replaced.
+    EXPECT_EQ(store.MergeHistory(QStringLiteral("GOLD"), QStringLiteral("GOLDd1"),
+                                 QString::fromUtf8(recentEarly)),
+              QString::fromUtf8(bars({"20130709"}) + recentEarly));
+    EXPECT_EQ(server.CountRequests("/GOLD/GOLDd1"), 0);
+    // Unknown code: the recent bars as they are.
+    EXPECT_EQ(store.MergeHistory(QStringLiteral("NOPE"), QStringLiteral("NOPEd1"),
+                                 QString::fromUtf8(recentLate)),
+              QString::fromUtf8(recentLate));
+
+    // The cache ends before them: the recent bars alone, and the full history is fetched and
+    // stored as the cache.
+    EXPECT_EQ(store.MergeHistory(QStringLiteral("GOLD"), QStringLiteral("GOLDd1"),
+                                 QString::fromUtf8(recentLate)),
+              QString::fromUtf8(recentLate));
+    ASSERT_TRUE(WaitFor([&] {
+        return ReadFile(QStringLiteral("data/hisGOLDd1.txt")).count('\n') == 400;
+    }));
+    EXPECT_EQ(server.CountRequests("/GOLD/GOLDd1?date="), 1);
+    // The fetched history reaches a bar of its own last day: that day is replaced.
+    const QByteArray fetched = ReadFile(QStringLiteral("data/hisGOLDd1.txt"));
+    const QByteArray lastDay = SplitLines(fetched).last().first(8).toByteArray();
+    const QString merged = store.MergeHistory(QStringLiteral("GOLD"), QStringLiteral("GOLDd1"),
+                                              QString::fromUtf8(lastDay + ",0000,1,1,1,1,1\r\n"));
+    EXPECT_EQ(merged.count(QLatin1Char('\n')), 400);
+    EXPECT_TRUE(merged.endsWith(QString::fromUtf8(lastDay + ",0000,1,1,1,1,1\r\n")));
+
+    // A failed history request leaves the cache alone; no request for an unsafe key.
+    server.AddRule(peer::Fail("/EURUSD/", 404, "x,y"));
+    store.MergeHistory(QStringLiteral("EURUSD"), QStringLiteral("EURUSDd1"),
+                       QString::fromUtf8(recentLate));
+    ASSERT_TRUE(WaitFor([&] { return server.CountRequests("/EURUSD/EURUSDd1") == 1; }));
+    WaitFor([] { return false; }, 200);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("data/hisEURUSDd1.txt")));
+    EXPECT_EQ(store.MergeHistory(QStringLiteral("GOLD"), QStringLiteral("../GOLDd1"),
+                                 QString::fromUtf8(recentLate)),
+              QString::fromUtf8(recentLate));
+}
+
+TEST_F(StoreWithPeer, TickListServesTheLogOrAsksTheListServer) {
+    struct Case {
+        const char* name;
+        int index;        // 0 GOLD ("24"), 1 AuTD ("2409")
+        int logLines;
+        peer::PathRule rule;
+        int resultLines;
+        int fileLines;
+        int requests;
+    };
+    const Case cases[] = {
+        {"101 lines are cut to 90 and saved", 0, 101, peer::PathRule(), 90, 90, 0},
+        {"100 lines are kept", 0, 100, peer::PathRule(), 100, 100, 0},
+        {"20 lines are enough", 1, 20, peer::PathRule(), 20, 20, 0},
+        {"19 lines of a 24 instrument give nothing", 0, 19, peer::PathRule(), 0, 19, 0},
+        {"19 lines of a 2409 instrument are fetched", 1, 19, peer::PathRule(), 20, 20, 1},
+        {"a failed request keeps the log", 1, 19, peer::Fail("nowmx20", 404), 19, 19, 1},
+        {"an empty answer keeps the log", 1, 19, peer::Serve("nowmx20", ""), 19, 19, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.ClearRules();
+        server.ClearRequests();
+        if (!c.rule.Match.empty())
+            server.AddRule(c.rule);
+        QByteArrayList log;
+        for (int i = 0; i < c.logLines; ++i)
+            log << "L" + QByteArray::number(i);
+        store.WriteItemCache(c.index, kTickLogFile, lines(log));
+        const QString code = c.index == 0 ? QStringLiteral("GOLD") : QStringLiteral("AuTD");
+        const QString result = store.GetTickList(code);
+        EXPECT_EQ(result.count(QLatin1Char('\n')), c.resultLines);
+        EXPECT_EQ(tickLog(c.index).count('\n'), c.fileLines);
+        EXPECT_EQ(server.CountRequests("/nowmx20?date="), c.requests);
+        if (c.logLines == 101) {
+            EXPECT_TRUE(result.startsWith(QStringLiteral("L11\r\n")));
+        }
+    }
+    EXPECT_TRUE(store.GetTickList(QStringLiteral("NOPE")).isEmpty());
+    EXPECT_EQ(server.Requests().back().Path, "/AuTD/nowmx20");
+}
+
+TEST_F(StoreWithPeer, TodayTimeShareIsFetchedThenBuiltOnTheGrid) {
+    // First call: nothing yet, the server text is requested.
+    EXPECT_TRUE(store.GetTodayTimeShare(QStringLiteral("GOLD")).isEmpty());
+    EXPECT_EQ(store.ServerDate, QStringLiteral("20130716"));
+    ASSERT_TRUE(WaitFor([&] { return !store.Items[0].TodayTimeShare.isEmpty(); }));
+    EXPECT_EQ(server.CountRequests("/GOLD/GOLDfs?date="), 1);
+    EXPECT_FALSE(store.GetTodayTimeShare(QStringLiteral("GOLD")).isEmpty());
+
+    // A controlled server text: minutes 0930, 0931 and 0933 (0932 forward-filled), and the
+    // minute log's records for 0933 and 0934.
+    store.Items[0].TodayTimeShare = lines({"20130716,0930,1,1,1,1,5,1", "20130716,0931,2,2,2,2,5,2",
+                                           "20130716,0933,3,3,3,3,5,3"});
+    store.WriteItemCache(0, kMinuteLogFile,
+                         lines({"20130716,933,4,4,4,4,0,[@o]", "20130716,934,5,5,5,5,0,[@o]"}));
+    const QString first = store.GetTodayTimeShare(QStringLiteral("GOLD"));
+    EXPECT_EQ(first, QStringLiteral("20130716,0930,1,1,1,1,5,1\r\n20130716,0931,2,2,2,2,5,2\r\n"
+                                    "20130716,0932,2,2,2,2,5,2\r\n20130716,933,4,4,4,4,0,[@o]\r\n"));
+    EXPECT_TRUE(ReadFile(Tcpdata::ItemCachePath(0, kMinuteLogFile)).isEmpty());
+    // The consumed minute records are not lost: the next call without new records still has
+    // them (it used to fall back to the server text, losing 0933's and 0934's records).
+    EXPECT_EQ(store.GetTodayTimeShare(QStringLiteral("GOLD")), first);
+    store.WriteItemCache(0, kMinuteLogFile, lines({"20130716,935,6,6,6,6,0,[@o]"}));
+    EXPECT_EQ(store.GetTodayTimeShare(QStringLiteral("GOLD")),
+              first + QStringLiteral("20130716,934,5,5,5,5,0,[@o]\r\n"));
+}
+
+TEST(TimeShareGrid, TodaySkipsTheEveningHoursAndKeepsTheLogsNewestLine) {
+    const QByteArray server = lines({"20130716,2000,1,1,1,1,1,1", "20130716,2130,2,2,2,2,2,2",
+                                     "20130716,2300,3,3,3,3,3,3", "20130716,2301,4,4,4,4,4,4"});
+    const TodayTimeShare built = BuildTodayTimeShare(server, "", "20130716");
+    // 2000 is on the grid, 2130 is not; 2301 is the running minute.
+    EXPECT_EQ(built.Result, lines({"20130716,2000,1,1,1,1,1,1", "20130716,2300,3,3,3,3,3,3"}));
+    EXPECT_EQ(built.Kept, built.Result + "20130716,2301,4,4,4,4,4,4\r\n");
+    // Empty inputs give nothing; a log line equal to a server line is not taken twice.
+    EXPECT_TRUE(BuildTodayTimeShare("", "", "20130716").Result.isEmpty());
+    const TodayTimeShare twice = BuildTodayTimeShare(
+        lines({"d,0001,1", "d,0002,2"}), lines({"d,0001,1", "d,0002,9"}), "d");
+    EXPECT_EQ(twice.Kept, lines({"d,0001,1", "d,0002,9"}));
+}
+
+TEST(TimeShareGrid, PastDayFillsEveryMinute) {
+    const QByteArray day = FillDayGrid(lines({"20130712,0930,1,1,1,1,10,1",
+                                              "20130712,0932,2,2,2,2,20,2"}));
+    const QList<QByteArrayView> out = SplitLines(day);
+    ASSERT_EQ(out.size(), kFullGridMinutes);
+    // Before the first line: the first line's values; gaps: the next line's; after the end: the
+    // last line's.
+    EXPECT_EQ(out[0], QByteArrayView("20130712,0000,1,1,1,1,10,1"));
+    EXPECT_EQ(out[569], QByteArrayView("20130712,0929,1,1,1,1,10,1"));
+    EXPECT_EQ(out[570], QByteArrayView("20130712,0930,1,1,1,1,10,1"));
+    EXPECT_EQ(out[571], QByteArrayView("20130712,0931,2,2,2,2,20,2"));
+    EXPECT_EQ(out[572], QByteArrayView("20130712,0932,2,2,2,2,20,2"));
+    EXPECT_EQ(out[1439], QByteArrayView("20130712,2359,2,2,2,2,20,2"));
+    EXPECT_TRUE(FillDayGrid("").isEmpty());
+}
+
+TEST_F(StoreWithPeer, TimeShareOfSeveralDaysFetchesPastDaysOnce) {
+    store.Items[1].TodayTimeShare = lines({"20130716,0930,1,1,1,1,5,1", "20130716,0931,2,2,2,2,5,2"});
+    store.WriteItemCache(1, kMinuteLogFile, "");
+    // One day: today's text only, nothing is fetched.
+    EXPECT_EQ(store.GetTimeShare(QStringLiteral("AuTD"), 1),
+              QStringLiteral("20130716,0930,1,1,1,1,5,1\r\n"));
+    EXPECT_EQ(server.CountRequests("/AuTD/"), 0);
+    // Three days: two earlier trading days (weekends answer nothing and become "nodata").
+    const QString text = store.GetTimeShare(QStringLiteral("AuTD"), 3);
+    const QStringList rows = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(rows.size(), 2 * kFullGridMinutes + 1);
+    EXPECT_LT(rows.first().left(8), rows[kFullGridMinutes].left(8)); // oldest day first
+    const int asked = server.CountRequests("/AuTD/");
+    EXPECT_GE(asked, 2);
+    EXPECT_LE(asked, kMaxDaysBack);
+    for (int k = 1; k <= asked; ++k)
+        EXPECT_FALSE(store.ReadItemCache(1, kFirstDayFile + k).isEmpty()) << k;
+    // Day files are fetched once per run.
+    store.GetTimeShare(QStringLiteral("AuTD"), 3);
+    EXPECT_EQ(server.CountRequests("/AuTD/"), asked);
+}

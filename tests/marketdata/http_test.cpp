@@ -1,0 +1,188 @@
+#include "support.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "marketdata/asyncget.h"
+#include "marketdata/debuglog.h"
+#include "marketdata/indyhttp.h"
+#include "platform/daytime.h"
+
+namespace {
+
+QByteArray bytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+class BlockingGet : public WorkFolder {
+protected:
+    void SetUp() override {
+        WorkFolder::SetUp();
+        ASSERT_GT(server.Start(), 0);
+    }
+    QString url(const char* path) const {
+        return QStringLiteral("http://") + Address(server) + QString::fromUtf8(path);
+    }
+    peer::Peer server;
+};
+
+} // namespace
+
+TEST_F(BlockingGet, SendsTheBrowserHeadersAndReadsTheServerDate) {
+    server.SetDate("Fri, 12 Jul 2013 02:00:00 GMT");
+    Tindyhttp http(5);
+    const QString body = http.GetUrl(url("/GOLD/nowmx20?date=130712100000"));
+    EXPECT_FALSE(http.Failed());
+    EXPECT_TRUE(body.startsWith(QStringLiteral("GOLD,现货黄金,")));
+    // GMT 02:00 is 10:00 in the test zone (Asia/Shanghai).
+    EXPECT_EQ(DaysToDateTime(http.ResponseDate).toString(QStringLiteral("yyyyMMdd hh:mm:ss")),
+              QStringLiteral("20130712 10:00:00"));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const peer::PeerRequest& r = requests[0];
+    EXPECT_EQ(r.Target, "/GOLD/nowmx20?date=130712100000");
+    EXPECT_EQ(r.Header("Accept"), "*/*");
+    EXPECT_EQ(r.Header("Accept-Charset"), "GBK,utf-8;q=0.7,*;q=0.3");
+    EXPECT_EQ(r.Header("Accept-Encoding"), "gzip,deflate,sdch");
+    EXPECT_EQ(r.Header("Accept-Language"), "zh-CN,zh;q=0.8");
+    EXPECT_EQ(r.Header("Connection"), "keep-alive");
+    EXPECT_EQ(r.Header("User-Agent"), BrowserUserAgent().toStdString());
+}
+
+TEST_F(BlockingGet, AnswersAndFailuresTable) {
+    DebugUrlList debug(true);
+    ScopedDebugLog scoped(&debug);
+    const std::string plain = "GOLD,1\r\nSILVER,2\r\n";
+    struct Case {
+        const char* name;
+        peer::PathRule rule;
+        QByteArray expected;
+        bool failed;
+    };
+    std::string damaged = peer::Gzip(plain);
+    damaged[damaged.size() - 8] ^= 0x5A;
+    const Case cases[] = {
+        {"plain", peer::Serve("/a", plain), bytes(plain), false},
+        // Qt must leave the body alone: a gzip body is unpacked by our decoder ...
+        {"gzip", peer::Serve("/b", plain, true), bytes(plain), false},
+        // ... and a damaged one comes back exactly as received.
+        {"damaged gzip", peer::DamagedGzip("/c", plain), bytes(damaged), false},
+        {"not found", peer::Fail("/d", 404, "error page"), "", true},
+        {"server error", peer::Fail("/e", 500, "GOLD,1"), "", true},
+        // A redirect is not followed: it is no answer.
+        {"redirect", peer::Fail("/f", 302, "moved"), "", true},
+    };
+    for (const Case& c : cases)
+        server.AddRule(c.rule);
+    int failures = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tindyhttp http(5);
+        const QString address = url(c.rule.Match.c_str()) + QStringLiteral("?pass=secret");
+        EXPECT_EQ(http.GetBytes(address), c.expected);
+        EXPECT_EQ(http.Failed(), c.failed);
+        failures += c.failed ? 1 : 0;
+        if (c.failed) {
+            EXPECT_EQ(http.ResponseDate, 0.0);
+        }
+    }
+    // Debug mode logs each failed address, with the password masked.
+    const QByteArray log = ReadFile(QStringLiteral("debuglist.txt"));
+    EXPECT_EQ(debug.Urls().Count(), failures);
+    EXPECT_TRUE(log.contains("/d?pass=***\r\n")) << log.toStdString();
+    EXPECT_FALSE(log.contains("secret"));
+}
+
+TEST_F(BlockingGet, ServerThatNeverAnswersEndsAtTheTimeOut) {
+    DebugUrlList debug(true);
+    ScopedDebugLog scoped(&debug);
+    server.AddRule(peer::Hang("/hang"));
+    // Other timers keep running while the GET waits.
+    int ticks = 0;
+    QTimer other;
+    QObject::connect(&other, &QTimer::timeout, [&] { ++ticks; });
+    other.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    Tindyhttp http(1);
+    EXPECT_TRUE(http.GetUrl(url("/hang")).isEmpty());
+    EXPECT_TRUE(http.Failed());
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_GE(ticks, 5);
+    EXPECT_TRUE(ReadFile(QStringLiteral("debuglist.txt")).contains("/hang"));
+}
+
+TEST_F(BlockingGet, DebugOffLogsNothingAndOddAddressesFail) {
+    Tindyhttp http(1);
+    EXPECT_TRUE(http.GetUrl(QStringLiteral("http://127.0.0.1:1/refused")).isEmpty());
+    EXPECT_TRUE(http.Failed());
+    Tindyhttp file(1);
+    EXPECT_TRUE(file.GetUrl(QStringLiteral("file:///etc/hostname")).isEmpty());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("debuglist.txt")));
+}
+
+TEST(HttpDate, ParsesTheThreeForms) {
+    const QDateTime expected(QDate(2013, 7, 12), QTime(2, 0, 5), Qt::UTC);
+    EXPECT_EQ(ParseHttpDate("Fri, 12 Jul 2013 02:00:05 GMT"), expected);
+    EXPECT_EQ(ParseHttpDate("Friday, 12-Jul-13 02:00:05 GMT"), expected);
+    EXPECT_EQ(ParseHttpDate("Fri Jul 12 02:00:05 2013"), expected);
+    for (const char* bad : {"", "yesterday", "Fri, 32 Jul 2013 02:00:05 GMT",
+                            "Fri, 12 Jul 2013 25:00:05 GMT", "Fri, 12 Foo 2013 02:00:05 GMT"})
+        EXPECT_FALSE(ParseHttpDate(bad).isValid()) << bad;
+}
+
+namespace {
+
+class AsyncGet : public WorkFolder {
+protected:
+    void SetUp() override {
+        WorkFolder::SetUp();
+        ASSERT_GT(server.Start(), 0);
+        http.OnReply = [this](const AsyncReply& r) { replies.push_back(r); };
+    }
+    peer::Peer server;
+    AsyncHttpGet http;
+    std::vector<AsyncReply> replies;
+};
+
+} // namespace
+
+TEST_F(AsyncGet, ConcurrentRequestsAreAnsweredInCompletionOrder) {
+    server.AddRule(peer::Delay("/slow", 600, "slow"));
+    server.AddRule(peer::Serve("/fast", "fast"));
+    server.AddRule(peer::Serve("/gz", "packed", true));
+    server.AddRule(peer::Fail("/missing", 404, "GOLD,error"));
+    server.AddRule(peer::Fail("/moved", 301, "moved"));
+    const QString base = QStringLiteral("http://") + Address(server);
+    http.Get(base + QStringLiteral("/slow/GOLD/GOLDfs?date=1"));
+    http.Get(base + QStringLiteral("/fast"));
+    http.Get(base + QStringLiteral("/gz?x=1"));
+    http.Get(base + QStringLiteral("/missing"));
+    http.Get(base + QStringLiteral("/moved"));
+    ASSERT_TRUE(WaitFor([&] { return replies.size() == 5; }));
+    EXPECT_EQ(replies.back().Request.Uri(), QStringLiteral("/slow/GOLD/GOLDfs?date=1"));
+    for (const AsyncReply& r : replies) {
+        const QString uri = r.Request.Uri();
+        SCOPED_TRACE(uri.toStdString());
+        if (uri == QLatin1String("/fast")) {
+            EXPECT_EQ(r.Body, QByteArray("fast"));
+        }
+        if (uri == QLatin1String("/gz?x=1")) {
+            EXPECT_EQ(r.Body, QByteArray("packed"));
+        }
+        const bool bad = uri == QLatin1String("/missing") || uri == QLatin1String("/moved");
+        EXPECT_EQ(r.Ok, !bad);
+    }
+    // The redirect was not followed.
+    EXPECT_EQ(server.CountRequests("/moved"), 1);
+    EXPECT_EQ(server.Requests().size(), 5u);
+    EXPECT_EQ(server.Requests()[0].Header("User-Agent"), BrowserUserAgent().toStdString());
+}
+
+TEST_F(AsyncGet, AddressesThatCannotBePostedThrow) {
+    EXPECT_THROW(http.Get(QStringLiteral("http://h:port/x")), RequestError);
+    EXPECT_THROW(http.Get(QStringLiteral("http://:80/x")), RequestError);
+    EXPECT_THROW(http.Get(QStringLiteral("http://h:70000/x")), RequestError);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace peer {
+
+class Market;
+
+// A request as the peer received it.
+struct PeerRequest {
+    std::string Path;                          // without the query
+    std::string Target;                        // path and query as sent
+    std::vector<std::string> Matches;          // regex groups of the route (0 = whole path)
+    std::multimap<std::string, std::string> Headers;
+    std::string Header(const std::string& name) const;
+    // The value of a query key, empty when absent.
+    std::string Query(const std::string& key) const;
+    std::multimap<std::string, std::string> Params;
+};
+
+// What a route answers.
+struct PeerReply {
+    int Status = 200;
+    std::string Body;
+};
+
+// How the peer treats the requests whose target contains `Match` (the first rule that matches
+// wins; an empty match takes every request).
+struct PathRule {
+    std::string Match;
+    int DelayMs = 0;                  // wait before answering
+    bool Hang = false;                // accept and never answer (until the peer stops)
+    int Status = 0;                   // answer this status instead of the route's
+    std::optional<std::string> Body;  // answer these bytes instead of the route's
+    std::optional<bool> Gzip;         // overrides the peer-wide gzip switch
+    bool DamageGzip = false;          // gzip the body and spoil its CRC
+};
+
+// Rules for the usual cases.
+PathRule Delay(const std::string& match, int ms, std::optional<std::string> body = {});
+PathRule Hang(const std::string& match);
+PathRule Fail(const std::string& match, int status, std::string body = "error");
+PathRule Serve(const std::string& match, std::string body, std::optional<bool> gzip = {});
+PathRule DamagedGzip(const std::string& match, std::string body);
+
+// A loopback HTTP/1.1 server on its own threads that speaks the maker's list and data servers
+// over a synthetic market. Start it on port 0 in tests; route families live in their own files.
+class Peer {
+public:
+    using Handler = std::function<PeerReply(const PeerRequest&)>;
+
+    // A peer with the maker's list and data routes over a new market.
+    Peer();
+    ~Peer();
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    // Binds to `host`:`port` (0 = any free port) and serves on background threads; returns the
+    // bound port, or -1 when it cannot bind.
+    int Start(int port = 0, const std::string& host = "127.0.0.1");
+    // Serves in the calling thread until Stop (for the executable).
+    bool Listen(int port, const std::string& host);
+    // Stops serving and releases hanging requests. Idempotent.
+    void Stop();
+    int Port() const { return m_port; }
+    // "127.0.0.1:<port>".
+    std::string Address() const;
+
+    // Adds a route for GET requests whose path matches the regular expression.
+    void Route(const std::string& pattern, Handler handler);
+
+    // Gzip every answer (with a Content-Encoding header), off by default.
+    void SetGzip(bool on);
+    // The Date header: the current time by default; a fixed text; or none (nullopt).
+    void SetDate(std::optional<std::string> date);
+    void UseCurrentDate();
+    void AddRule(const PathRule& rule);
+    void ClearRules();
+
+    // Every request received so far, oldest first.
+    std::vector<PeerRequest> Requests() const;
+    void ClearRequests();
+    // Requests whose target contains `text`.
+    int CountRequests(const std::string& text) const;
+
+    Market& market() { return *m_market; }
+
+private:
+    struct Impl;
+    PeerReply answer(const PeerRequest& request, const Handler& handler,
+                     std::multimap<std::string, std::string>& headers);
+
+    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<Market> m_market;
+    int m_port = -1;
+};
+
+// Packs bytes as one gzip member with zlib's own gzip wrapper.
+std::string Gzip(const std::string& data);
+// The HTTP Date text of a UTC time given as seconds since 1970.
+std::string HttpDate(long long secondsSinceEpoch);
+
+// Route families, one file each.
+void AddMakerListRoutes(Peer& peer, Market& market);
+void AddMakerDataRoutes(Peer& peer, Market& market);
+
+} // namespace peer
