@@ -32,6 +32,7 @@ public:
     }
     const QString& text() const { return m_text; }
     operator const QString&() const { return m_text; }
+    friend bool operator==(const FixedChars& a, QStringView b) { return a.m_text == b; }
 
 private:
     QString m_text;

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <ostream>
+
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 // Shared fixtures of the quote list tests and benchmark.
+
+// Texts in test messages.
+inline std::ostream& operator<<(std::ostream& os, const QString& text) {
+    return os << text.toStdString();
+}
 
 // A QApplication for widget tests, created once.
 inline void ensureApplication() {
