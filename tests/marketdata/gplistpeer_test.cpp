@@ -1,4 +1,4 @@
-// The quote list's stock edition against the loopback broker.
+// The quote list against the loopback peer: the store's quote table and the broker's service.
 #include "marketdata/gplist.h"
 
 #include <QFile>
@@ -7,13 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "marketdata/gplistfixtures.h"
+#include "marketdata/imgss.h"
 #include "support.h"
 
 namespace {
 
 constexpr int PeerStocks = 80;
 
-class QuoteListWithBroker : public WorkFolder {
+class QuoteListWithPeer : public WorkFolder {
 protected:
     void SetUp() override {
         WorkFolder::SetUp();
@@ -41,7 +42,7 @@ protected:
     peer::Peer m_peer;
 };
 
-TEST_F(QuoteListWithBroker, StockListThenGridQuotesOfTheTopRows) {
+TEST_F(QuoteListWithPeer, StockListThenGridQuotesOfTheTopRows) {
     for (const bool gzip : {false, true}) {
         m_peer.SetGzip(gzip);
         const auto list = loadedList();
@@ -62,7 +63,7 @@ TEST_F(QuoteListWithBroker, StockListThenGridQuotesOfTheTopRows) {
     EXPECT_EQ(m_peer.CountRequests("type=GET_GRID_QUOTE"), 2);
 }
 
-TEST_F(QuoteListWithBroker, FailedStockListFallsBackToTheSavedCopy) {
+TEST_F(QuoteListWithPeer, FailedStockListFallsBackToTheSavedCopy) {
     const auto first = loadedList();
     ASSERT_EQ(first->ListBox->Count(), PeerStocks);
     const QByteArray saved = ReadFile(u"data/gplist.dat"_qs);
@@ -92,11 +93,38 @@ TEST_F(QuoteListWithBroker, FailedStockListFallsBackToTheSavedCopy) {
     }
 }
 
-TEST_F(QuoteListWithBroker, NoAnswerLeavesTheListEmpty) {
+TEST_F(QuoteListWithPeer, NoAnswerLeavesTheListEmpty) {
     m_peer.Stop();
     const auto list = loadedList(300);
     EXPECT_EQ(list->ListBox->Count(), 0);
     EXPECT_FALSE(QFile::exists(u"data/gplist.dat"_qs));
+}
+
+TEST_F(QuoteListWithPeer, MakerRowsComeFromTheProgramWideStore) {
+    Timgsl host;
+    Timgsl* const previous = SetStoreHost(&host);
+    host.DataStore().ListServer = Address(m_peer);
+    host.DataStore().RequestQuoteList();
+    ASSERT_TRUE(WaitFor([&] { return host.DataStore().ItemCount > 0; }));
+
+    TGPLIST list; // no source of its own: the store host's
+    list.Group = u"js"_qs;
+    list.SelectGroup();
+    SetStoreHost(previous);
+
+    QStringList expected;
+    for (const QString& code :
+         groupCodes(u"js"_qs, GroupUse::Select).split(u',', Qt::SkipEmptyParts))
+        if (host.DataStore().IndexOfCode(code.toUtf8()) >= 0)
+            expected.append(code);
+    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_EQ(list.ListBox->Count(), expected.size());
+    for (int r = 0; r < list.ListBox->Count(); ++r) {
+        const TStockInfo& record = *list.ListBox->Object(r);
+        EXPECT_EQ(record.Head.StockCode.text(), expected[r]);
+        EXPECT_GT(record.Quote.LastPrice, 0.0f) << expected[r];
+        EXPECT_FALSE(record.Head.MarketType.isEmpty()) << expected[r];
+    }
 }
 
 } // namespace
