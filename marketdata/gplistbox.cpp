@@ -1,7 +1,6 @@
 #include "marketdata/gplistbox.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
