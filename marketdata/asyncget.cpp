@@ -51,7 +51,13 @@ AsyncHttpGet::AsyncHttpGet(QObject* parent)
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-AsyncHttpGet::~AsyncHttpGet() = default;
+AsyncHttpGet::~AsyncHttpGet() {
+    // Replies still running are dropped without reaching a half-destroyed handler.
+    OnReply = nullptr;
+    for (QNetworkReply* reply : m_manager->findChildren<QNetworkReply*>())
+        reply->disconnect(this);
+    delete m_manager;
+}
 
 void AsyncHttpGet::Get(const QString& url) {
     const UrlParts parts = SplitRequestUrl(url);
@@ -75,7 +81,8 @@ void AsyncHttpGet::Get(const QString& url) {
     if (m_closeConnection)
         request.setRawHeader("Connection", "close");
     QNetworkReply* reply = m_manager->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, parts] { finished(reply, parts); });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, parts] { finished(reply, parts); });
 }
 
 void AsyncHttpGet::finished(QNetworkReply* reply, const UrlParts& parts) {

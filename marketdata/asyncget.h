@@ -16,9 +16,9 @@ QString BrowserUserAgent();
 // A request address split by hand into the parts the asynchronous client is given.
 struct UrlParts {
     QString Host;
-    QString Port;      // as text; "80" when the address names none
-    QString FileName;  // starts with "/"
-    QString Query;     // without "?"; may be empty
+    QString Port;     // as text; "80" when the address names none
+    QString FileName; // starts with "/"
+    QString Query;    // without "?"; may be empty
     // File name, then "?" and the query when there is one: what replies are routed on.
     QString Uri() const;
     friend bool operator==(const UrlParts&, const UrlParts&) = default;
@@ -36,10 +36,10 @@ public:
 
 // One finished asynchronous GET, delivered on the GUI thread.
 struct AsyncReply {
-    UrlParts Request;    // the address as sent (never a redirected one)
-    bool Ok = false;     // false on a transport error or a status outside 200..299
-    int Status = 0;      // HTTP status, 0 when no answer came
-    QByteArray Body;     // reply body, gzip-decoded when it was gzip data
+    UrlParts Request; // the address as sent (never a redirected one)
+    bool Ok = false;  // false on a transport error or a status outside 200..299
+    int Status = 0;   // HTTP status, 0 when no answer came
+    QByteArray Body;  // reply body, gzip-decoded when it was gzip data
 };
 
 // The asynchronous GET every client of the terminal uses: the address is split by hand, sent

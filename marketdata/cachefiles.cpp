@@ -23,8 +23,7 @@ bool writeAll(int fd, QByteArrayView bytes) {
     return true;
 }
 
-bool writeFile(const QString& path, QByteArrayView bytes, int mode) {
-    const QByteArray name = QFile::encodeName(path);
+bool writeFile(const QByteArray& name, QByteArrayView bytes, int mode) {
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, 0644);
     if (fd < 0)
         return false;
@@ -42,11 +41,15 @@ QByteArray ReadCacheFile(const QString& path) {
 }
 
 bool WriteCacheFile(const QString& path, QByteArrayView bytes) {
-    return writeFile(path, bytes, O_TRUNC);
+    return writeFile(QFile::encodeName(path), bytes, O_TRUNC);
 }
 
 bool AppendCacheFile(const QString& path, QByteArrayView bytes) {
-    return writeFile(path, bytes, O_APPEND);
+    return writeFile(QFile::encodeName(path), bytes, O_APPEND);
+}
+
+bool AppendCacheFile(const QByteArray& encodedPath, QByteArrayView bytes) {
+    return writeFile(encodedPath, bytes, O_APPEND);
 }
 
 bool IsSafeCode(QByteArrayView code) {

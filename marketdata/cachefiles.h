@@ -8,13 +8,17 @@
 // results and never thrown; the store ignores them.
 
 // The folder of the cache files, relative to the working folder.
-inline QString CacheFolder() { return QStringLiteral("data"); }
+inline QString CacheFolder() {
+    return QStringLiteral("data");
+}
 // The whole file, or empty when it is missing or cannot be read.
 QByteArray ReadCacheFile(const QString& path);
 // Replaces the file with `bytes`; false when it cannot be written.
 bool WriteCacheFile(const QString& path, QByteArrayView bytes);
 // Appends `bytes` to the end of the file, creating it when missing; false on failure.
 bool AppendCacheFile(const QString& path, QByteArrayView bytes);
+// The same for a path already in the file system's encoding.
+bool AppendCacheFile(const QByteArray& encodedPath, QByteArrayView bytes);
 // True when a server's instrument code (or a cache key made of one) may go into a file name or a
 // URL: ASCII letters, digits and "._+-" only, not empty, without "..".
 bool IsSafeCode(QByteArrayView code);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QDateTime>
+#include <QFile>
 
 #include "marketdata/asyncget.h"
 #include "marketdata/cachefiles.h"
@@ -16,7 +17,9 @@ namespace {
 constexpr int kMaxClockNumber = 1000000;
 
 // Market types whose clock times run 8 hours ahead of the minute grid.
-bool shiftedClock(QByteArrayView type) { return type == "2409" || type == "2407"; }
+bool shiftedClock(QByteArrayView type) {
+    return type == "2409" || type == "2407";
+}
 
 // hh*100+mm of an "hh:mm:ss" time, shifted back 8 hours for shifted market types; -1 when the
 // time has no second ':' or its hour or minute is not a number.
@@ -78,7 +81,7 @@ void Tcpdata::ResponseReceived(const AsyncReply& reply) {
     const QByteArray uri = ToBytes(reply.Request.Uri());
     if (uri.contains("fs?date=")) {
         for (int i = 0; i < ItemCount; ++i) {
-            const QByteArray& code = Items[i].QuoteFields[0];
+            const QByteArrayView code = Items[i].FieldView(0);
             if (!code.isEmpty() && uri.contains(QByteArray('/' + code + "fs?date="))) {
                 if (body.contains(','))
                     Items[i].TodayTimeShare = body;
@@ -88,7 +91,7 @@ void Tcpdata::ResponseReceived(const AsyncReply& reply) {
         return;
     }
     for (int i = 0; i < ItemCount; ++i) {
-        const QByteArray& code = Items[i].QuoteFields[0];
+        const QByteArrayView code = Items[i].FieldView(0);
         const QByteArray marker = '/' + code + '/';
         const qsizetype at = code.isEmpty() ? -1 : uri.indexOf(marker);
         if (at < 0)
@@ -109,6 +112,29 @@ void Tcpdata::clearPosition(int index) const {
         WriteCacheFile(ItemCachePath(index, n), {});
 }
 
+namespace {
+
+// Start offsets of fields 0..33 of a line and the offset after field 33's end + 1; false when
+// the line has fewer than 34 fields.
+bool fieldStarts(QByteArrayView line, std::array<qsizetype, kQuoteFieldCount + 1>& starts) {
+    int field = 0;
+    starts[0] = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == ',') {
+            starts[++field] = i + 1;
+            if (field == kQuoteFieldCount)
+                return true;
+        }
+    }
+    if (field == kQuoteFieldCount - 1) {
+        starts[kQuoteFieldCount] = line.size() + 1;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void Tcpdata::ParseQuoteList(const QByteArray& text) {
     if (text == LastParsedList)
         return;
@@ -117,34 +143,39 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
     // Lines past the table's capacity are not processed.
     ItemCount = static_cast<int>(qMin<qsizetype>(lines.size(), kMaxQuoteItems));
     QByteArray recordDate;
+    std::array<qsizetype, kQuoteFieldCount + 1> starts{};
     for (int i = 0; i < ItemCount; ++i) {
         const QByteArrayView line = lines[i];
         QuoteItem& item = Items[i];
         if (line == item.RawLine)
             continue;
         item.RawLine = line.toByteArray();
-        const QList<QByteArrayView> fields = SplitFields(line);
-        if (fields.size() < kQuoteFieldCount)
+        if (!fieldStarts(line, starts))
             return;
-        if (fields[4] == "0")
+        auto field = [&](int k) { return line.sliced(starts[k], starts[k + 1] - 1 - starts[k]); };
+        if (field(4) == "0")
             continue;
-        if (!item.QuoteFields[0].isEmpty() && item.QuoteFields[0] != fields[0])
+        const QByteArrayView code = item.FieldView(0);
+        if (!code.isEmpty() && code != field(0))
             continue; // a position keeps its first instrument
-        if (item.QuoteFields[0].isEmpty())
+        if (code.isEmpty())
             clearPosition(i);
 
-        const QByteArrayView marketType = fields[33];
-        const QByteArrayView tickKey = marketType == "2409" ? fields[9] : line;
+        const QByteArrayView marketType = field(33);
+        const bool byVolume = marketType == "2409";
+        const QByteArrayView tickKey = byVolume ? field(9) : line;
         if (tickKey != item.TickKey) {
-            QByteArray tick = item.RawLine;
+            QByteArray tick;
+            tick.reserve(line.size() + 2);
+            tick += line;
             tick += "\r\n";
-            AppendCacheFile(ItemCachePath(i, kTickLogFile), tick);
-            item.TickKey = tickKey.toByteArray();
+            AppendCacheFile(itemCachePath(i, kTickLogFile), tick);
+            item.TickKey = byVolume ? tickKey.toByteArray() : item.RawLine;
         }
-        for (int f = 0; f < kQuoteFieldCount; ++f)
-            item.QuoteFields[f] = fields[f].toByteArray();
+        item.StoredLine = item.RawLine;
+        item.FieldStarts = starts;
 
-        const QByteArrayView time = fields[32];
+        const QByteArrayView time = field(32);
         if (!time.contains(':'))
             continue;
         const int key = minuteKeyOf(time, marketType);
@@ -152,22 +183,36 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
             return; // not a valid time: the parse ends here
         item.MinuteKey = QByteArray::number(key);
         if (recordDate.isEmpty())
-            recordDate = ToBytes(FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(ServerTime)));
-        const QByteArrayView last = fields[4];
-        QByteArray record = recordDate;
-        record += ',' + item.MinuteKey;
+            recordDate =
+                ToBytes(FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(ServerTime)));
+        const QByteArrayView last = field(4);
+        QByteArray record;
+        record.reserve(recordDate.size() + item.MinuteKey.size() + 4 * (last.size() + 1) + 12);
+        record += recordDate;
+        record += ',';
+        record += item.MinuteKey;
         for (int k = 0; k < 4; ++k) {
             record += ',';
             record += last;
         }
         record += ",0,[@o]\r\n";
-        AppendCacheFile(ItemCachePath(i, kMinuteLogFile), record);
+        AppendCacheFile(itemCachePath(i, kMinuteLogFile), record);
     }
+}
+
+const QByteArray& Tcpdata::itemCachePath(int index, int fileNumber) {
+    // The two logs are appended to on every tick: their paths are made once.
+    if (m_logPaths.empty())
+        m_logPaths.resize(2 * kMaxQuoteItems);
+    QByteArray& path = m_logPaths[2 * index + (fileNumber == kTickLogFile ? 0 : 1)];
+    if (path.isEmpty())
+        path = QFile::encodeName(ItemCachePath(index, fileNumber));
+    return path;
 }
 
 int Tcpdata::IndexOfCode(QByteArrayView code) const {
     for (int i = 0; i < ItemCount; ++i)
-        if (Items[i].QuoteFields[0] == code)
+        if (Items[i].FieldView(0) == code)
             return i;
     return -1;
 }
@@ -187,10 +232,8 @@ QString Tcpdata::GetQuoteLines(const QString& codes) const {
         if (index < 0)
             continue;
         const QuoteItem& item = Items[index];
-        for (const QByteArray& field : item.QuoteFields) {
-            out += field;
-            out += ',';
-        }
+        out += item.StoredFields();
+        out += ',';
         out += item.MinuteKey;
         out += "\r\n";
     }

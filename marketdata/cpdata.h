@@ -24,7 +24,7 @@ constexpr long long kFailoverGapSeconds = 15;
 // Cache file numbers of a table position.
 constexpr int kTickLogFile = 54;
 constexpr int kMinuteLogFile = 56;
-constexpr int kFirstDayFile = 80;  // + 1..6 calendar days back
+constexpr int kFirstDayFile = 80; // + 1..6 calendar days back
 constexpr int kFirstClearedFile = 40;
 constexpr int kLastClearedFile = 90;
 // Tick-log sizes: at least this many lines are served from the file ...
@@ -39,11 +39,27 @@ constexpr qsizetype kStaleTimeShareSize = 10000;
 
 // One position of the quote table; every part is text as received, empty at creation.
 struct QuoteItem {
-    std::array<QByteArray, kQuoteFieldCount> QuoteFields;  // the last stored quote line
-    QByteArray MinuteKey;       // hh*100+mm of field 32, without leading zeros
-    QByteArray RawLine;         // the list line last seen at this position, stored or not
-    QByteArray TodayTimeShare;  // today's time-share text of the data server
-    QByteArray TickKey;         // key of the last line appended to the tick log
+    // Field k (0..33) of the last stored quote line; empty before the first.
+    QByteArrayView FieldView(int k) const {
+        if (StoredLine.isEmpty())
+            return {};
+        return QByteArrayView(StoredLine)
+            .sliced(FieldStarts[k], FieldStarts[k + 1] - 1 - FieldStarts[k]);
+    }
+    QByteArray QuoteFields(int k) const { return FieldView(k).toByteArray(); }
+    // Fields 0..33 of the last stored line joined by commas, as received.
+    QByteArrayView StoredFields() const {
+        if (StoredLine.isEmpty())
+            return {};
+        return QByteArrayView(StoredLine).first(FieldStarts[kQuoteFieldCount] - 1);
+    }
+
+    QByteArray StoredLine; // the line the fields were taken from (shares RawLine's bytes)
+    std::array<qsizetype, kQuoteFieldCount + 1> FieldStarts{}; // field k at [k, k+1 - 1)
+    QByteArray MinuteKey;      // hh*100+mm of field 32, without leading zeros
+    QByteArray RawLine;        // the list line last seen at this position, stored or not
+    QByteArray TodayTimeShare; // today's time-share text of the data server
+    QByteArray TickKey;        // key of the last line appended to the tick log
 };
 
 // The market-data store: the quote table of the maker's list server, the per-position cache
@@ -59,19 +75,19 @@ public:
     Tcpdata(const Tcpdata&) = delete;
     Tcpdata& operator=(const Tcpdata&) = delete;
 
-    QString ListServer;   // current list server, host:port
+    QString ListServer; // current list server, host:port
     QString ListServerA;
     QString ListServerB;
-    QString DataServer;   // current data server, host:port
+    QString DataServer; // current data server, host:port
     QString DataServerA;
     QString DataServerB;
-    std::vector<QuoteItem> Items;  // kMaxQuoteItems positions
-    int ItemCount = 0;             // lines of the last parsed list answer (at most the capacity)
-    QString ServerDate;            // yyyymmdd of ServerTime; empty until the first blocking answer
-    QByteArray LastListAnswer;     // the last "/listgjs" answer, decoded
-    QByteArray LastParsedList;     // the text last given to ParseQuoteList
-    double PrevServerTime = 0;     // server clock of the previous blocking answer (days)
-    double ServerTime = 0;         // server clock of the last blocking answer, or local time
+    std::vector<QuoteItem> Items; // kMaxQuoteItems positions
+    int ItemCount = 0;            // lines of the last parsed list answer (at most the capacity)
+    QString ServerDate;           // yyyymmdd of ServerTime; empty until the first blocking answer
+    QByteArray LastListAnswer;    // the last "/listgjs" answer, decoded
+    QByteArray LastParsedList;    // the text last given to ParseQuoteList
+    double PrevServerTime = 0;    // server clock of the previous blocking answer (days)
+    double ServerTime = 0;        // server clock of the last blocking answer, or local time
 
     // Sends "/listgjs?date=<yymmddhhnnss>" to the current list server.
     void RequestQuoteList();
@@ -123,9 +139,11 @@ public:
 
 private:
     void clearPosition(int index) const;
+    const QByteArray& itemCachePath(int index, int fileNumber);
     int indexOfName(QByteArrayView name) const;
     QString legTimeShare(const QString& name, int days);
 
     std::unique_ptr<AsyncHttpGet> m_http;
     bool m_serverClockKnown = false;
+    std::vector<QByteArray> m_logPaths; // encoded paths of the tick and minute logs
 };

@@ -64,8 +64,8 @@ QString Tcpdata::GetTickList(const QString& code) {
         }
         return ToText(JoinLines(lines));
     }
-    const QByteArray marketType = Items[index].QuoteFields[33];
-    const QByteArray itemCode = Items[index].QuoteFields[0];
+    const QByteArray marketType = Items[index].QuoteFields(33);
+    const QByteArray itemCode = Items[index].QuoteFields(0);
     if (marketType == "24")
         return {};
     if (!IsSafeCode(itemCode))
@@ -95,7 +95,7 @@ QString Tcpdata::GetTodayTimeShare(const QString& code) {
     if (QTime::currentTime().hour() == 8 && text.size() > kStaleTimeShareSize)
         text.clear(); // yesterday's text: fetch it again
     if (text.isEmpty()) {
-        const QByteArray itemCode = Items[index].QuoteFields[0];
+        const QByteArray itemCode = Items[index].QuoteFields(0);
         if (IsSafeCode(itemCode))
             RequestAsync(QStringLiteral("http://") + DataServer + QLatin1Char('/') +
                          ToText(itemCode) + QLatin1Char('/') + ToText(itemCode) +
@@ -117,7 +117,7 @@ QString Tcpdata::GetTimeShare(const QString& code, int days) {
     const int index = IndexOfCode(ToBytes(code));
     if (index < 0)
         return {};
-    const QByteArray itemCode = Items[index].QuoteFields[0];
+    const QByteArray itemCode = Items[index].QuoteFields(0);
     int have = 1;
     QByteArray acc;
     for (int k = 1; k <= kMaxDaysBack && have < days; ++k) {
@@ -148,7 +148,7 @@ QString Tcpdata::GetTimeShare(const QString& code, int days) {
 int Tcpdata::indexOfName(QByteArrayView name) const {
     int found = -1;
     for (int i = 0; i < ItemCount; ++i)
-        if (Items[i].QuoteFields[1] == name)
+        if (Items[i].FieldView(1) == name)
             found = i; // the last entry of the name wins
     return found;
 }
@@ -157,7 +157,7 @@ QString Tcpdata::legTimeShare(const QString& name, int days) {
     const int index = indexOfName(ToBytes(name));
     if (index < 0)
         return {};
-    const QString code = ToText(Items[index].QuoteFields[0]);
+    const QString code = ToText(Items[index].QuoteFields(0));
     return days == 1 ? GetTodayTimeShare(code) : GetTimeShare(code, days);
 }
 
@@ -200,7 +200,7 @@ QString Tcpdata::GetSpreadQuote(const QString& legA, const QString& legB,
     QByteArray line = name + ',' + name;
     try {
         for (int f = 2; f <= 7; ++f)
-            line += ',' + difference(ia.QuoteFields[f], ib.QuoteFields[f]);
+            line += ',' + difference(ia.FieldView(f), ib.FieldView(f));
     } catch (const ConversionError&) {
         return {};
     }
@@ -208,7 +208,7 @@ QString Tcpdata::GetSpreadQuote(const QString& legA, const QString& legB,
     for (int f = 8; f <= 30; ++f)
         line += ",0";
     for (int f = 31; f <= 33; ++f)
-        line += ',' + ia.QuoteFields[f];
+        line += ',' + ia.FieldView(f);
     line += ',' + ia.MinuteKey;
     return ToText(line);
 }

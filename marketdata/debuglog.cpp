@@ -15,7 +15,9 @@ DebugLog* g_log = &g_off;
 
 } // namespace
 
-DebugLog& Debug() { return *g_log; }
+DebugLog& Debug() {
+    return *g_log;
+}
 
 DebugLog* SetDebugLog(DebugLog* log) {
     DebugLog* previous = g_log == &g_off ? nullptr : g_log;

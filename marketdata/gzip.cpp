@@ -16,7 +16,9 @@ constexpr qsizetype kFixedHeader = 10;
 constexpr qsizetype kTrailer = 8;
 constexpr qsizetype kChunk = 64 * 1024;
 
-unsigned byteAt(QByteArrayView d, qsizetype i) { return static_cast<unsigned char>(d[i]); }
+unsigned byteAt(QByteArrayView d, qsizetype i) {
+    return static_cast<unsigned char>(d[i]);
+}
 
 quint32 le32(QByteArrayView d, qsizetype i) {
     return byteAt(d, i) | (byteAt(d, i + 1) << 8) | (byteAt(d, i + 2) << 16) |

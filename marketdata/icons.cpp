@@ -95,8 +95,8 @@ void hand(QPainter& p, const QColor& c, bool up) {
     }
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(c);
-    p.drawRoundedRect(QRectF(3, 7, 10, 8), 2, 2);  // palm
-    p.drawRoundedRect(QRectF(6, 1, 3, 8), 1.5, 1.5);  // raised finger
+    p.drawRoundedRect(QRectF(3, 7, 10, 8), 2, 2);    // palm
+    p.drawRoundedRect(QRectF(6, 1, 3, 8), 1.5, 1.5); // raised finger
     p.restore();
 }
 

@@ -16,9 +16,13 @@ Timgsl::Timgsl(QObject* parent)
 
 Timgsl::~Timgsl() = default;
 
-void Timgsl::hqjsqTimer() { m_dataStore->RequestQuoteList(); }
+void Timgsl::hqjsqTimer() {
+    m_dataStore->RequestQuoteList();
+}
 
-Timgsl* StoreHost() { return g_host; }
+Timgsl* StoreHost() {
+    return g_host;
+}
 
 Timgsl* SetStoreHost(Timgsl* host) {
     Timgsl* previous = g_host;

@@ -63,7 +63,9 @@ QDateTime ParseHttpDate(const QByteArray& value) {
 
 Tindyhttp::Tindyhttp(int timeoutSeconds) : m_timeoutMs(timeoutSeconds * kMsPerSecond) {}
 
-QString Tindyhttp::GetUrl(const QString& url) { return QString::fromUtf8(GetBytes(url)); }
+QString Tindyhttp::GetUrl(const QString& url) {
+    return QString::fromUtf8(GetBytes(url));
+}
 
 QByteArray Tindyhttp::GetBytes(const QString& url) {
     ResponseDate = 0;

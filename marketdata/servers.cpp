@@ -32,6 +32,10 @@ MarketServers BuiltInMarketServers() {
     };
 }
 
-const MarketServers& CurrentMarketServers() { return current(); }
+const MarketServers& CurrentMarketServers() {
+    return current();
+}
 
-void SetMarketServers(const MarketServers& servers) { current() = servers; }
+void SetMarketServers(const MarketServers& servers) {
+    current() = servers;
+}

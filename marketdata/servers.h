@@ -5,10 +5,10 @@
 // The maker's market-data servers as "host:port" texts. The built-in values are placeholders for
 // the maker's hosts; an installation (or a test) replaces them with SetMarketServers.
 struct MarketServers {
-    QString ListServerA;  // list server of pair A
-    QString ListServerB;  // list server of pair B
-    QString DataServerA;  // data server of pair A
-    QString DataServerB;  // data server of pair B
+    QString ListServerA; // list server of pair A
+    QString ListServerB; // list server of pair B
+    QString DataServerA; // data server of pair A
+    QString DataServerB; // data server of pair B
     // The main window's own addresses, set on the store when the window is shown.
     QString MainListServer;
     QString MainDataServer;

@@ -35,8 +35,7 @@ QList<QByteArrayView> SplitFields(QByteArrayView line, char separator) {
 }
 
 namespace {
-template <typename List>
-QByteArray joinAll(const List& lines) {
+template <typename List> QByteArray joinAll(const List& lines) {
     qsizetype total = 0;
     for (const auto& line : lines)
         total += line.size() + 2;
@@ -50,10 +49,16 @@ QByteArray joinAll(const List& lines) {
 }
 } // namespace
 
-QByteArray JoinLines(const QList<QByteArrayView>& lines) { return joinAll(lines); }
-QByteArray JoinLines(const QList<QByteArray>& lines) { return joinAll(lines); }
+QByteArray JoinLines(const QList<QByteArrayView>& lines) {
+    return joinAll(lines);
+}
+QByteArray JoinLines(const QList<QByteArray>& lines) {
+    return joinAll(lines);
+}
 
-QByteArray NormalizeLines(QByteArrayView text) { return JoinLines(SplitLines(text)); }
+QByteArray NormalizeLines(QByteArrayView text) {
+    return JoinLines(SplitLines(text));
+}
 
 QByteArrayView TrimBytes(QByteArrayView text) {
     qsizetype b = 0;

@@ -24,5 +24,9 @@ QByteArrayView FieldAt(QByteArrayView line, int index);
 // A whole-text decimal integer without sign or blanks; -1 when it is not one or exceeds 9 digits.
 int SmallNumber(QByteArrayView text);
 // Text as UTF-8 bytes and back.
-inline QByteArray ToBytes(const QString& text) { return text.toUtf8(); }
-inline QString ToText(QByteArrayView bytes) { return QString::fromUtf8(bytes); }
+inline QByteArray ToBytes(const QString& text) {
+    return text.toUtf8();
+}
+inline QString ToText(QByteArrayView bytes) {
+    return QString::fromUtf8(bytes);
+}

@@ -14,8 +14,8 @@ constexpr int kTodayGridMinutes = 1261;
 
 // Today's time-share and what the store keeps for the next build.
 struct TodayTimeShare {
-    QByteArray Result;  // the grid lines without the newest minute, which is still running
-    QByteArray Kept;    // the grid lines with the newest minute: the next build's server text
+    QByteArray Result; // the grid lines without the newest minute, which is still running
+    QByteArray Kept;   // the grid lines with the newest minute: the next build's server text
 };
 
 // Today's grid from the server's text and the store's minute log: for each grid minute the

@@ -6,7 +6,9 @@
 
 namespace {
 constexpr double kMsPerDay = 86400000.0;
-QDate epoch() { return QDate(1899, 12, 30); }
+QDate epoch() {
+    return QDate(1899, 12, 30);
+}
 } // namespace
 
 double DateTimeToDays(const QDateTime& value) {
@@ -19,8 +21,10 @@ QDateTime DaysToDateTime(double days) {
     const long long ms = Trunc64(std::floor(days * kMsPerDay + 0.5));
     const long long wholeDays = ms >= 0 ? ms / 86400000 : -((-ms + 86399999) / 86400000);
     const long long rest = ms - wholeDays * 86400000;
-    return QDateTime(epoch().addDays(wholeDays), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)),
-                     Qt::UTC);
+    return QDateTime(epoch().addDays(wholeDays),
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)), Qt::UTC);
 }
 
-double NowDays() { return DateTimeToDays(QDateTime::currentDateTime()); }
+double NowDays() {
+    return DateTimeToDays(QDateTime::currentDateTime());
+}

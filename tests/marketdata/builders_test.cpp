@@ -9,7 +9,9 @@
 
 namespace {
 
-QByteArray lines(const QByteArrayList& l) { return l.join("\r\n") + "\r\n"; }
+QByteArray lines(const QByteArrayList& l) {
+    return l.join("\r\n") + "\r\n";
+}
 
 // The store against one peer that plays both its list and its data server.
 class StoreWithPeer : public WorkFolder {
@@ -100,9 +102,8 @@ TEST_F(StoreWithPeer, MergeHistoryJoinsOrFetches) {
     EXPECT_EQ(store.MergeHistory(QStringLiteral("GOLD"), QStringLiteral("GOLDd1"),
                                  QString::fromUtf8(recentLate)),
               QString::fromUtf8(recentLate));
-    ASSERT_TRUE(WaitFor([&] {
-        return ReadFile(QStringLiteral("data/hisGOLDd1.txt")).count('\n') == 400;
-    }));
+    ASSERT_TRUE(
+        WaitFor([&] { return ReadFile(QStringLiteral("data/hisGOLDd1.txt")).count('\n') == 400; }));
     EXPECT_EQ(server.CountRequests("/GOLD/GOLDd1?date="), 1);
     // The fetched history reaches a bar of its own last day: that day is replaced.
     const QByteArray fetched = ReadFile(QStringLiteral("data/hisGOLDd1.txt"));
@@ -127,7 +128,7 @@ TEST_F(StoreWithPeer, MergeHistoryJoinsOrFetches) {
 TEST_F(StoreWithPeer, TickListServesTheLogOrAsksTheListServer) {
     struct Case {
         const char* name;
-        int index;        // 0 GOLD ("24"), 1 AuTD ("2409")
+        int index; // 0 GOLD ("24"), 1 AuTD ("2409")
         int logLines;
         peer::PathRule rule;
         int resultLines;
@@ -176,13 +177,14 @@ TEST_F(StoreWithPeer, TodayTimeShareIsFetchedThenBuiltOnTheGrid) {
 
     // A controlled server text: minutes 0930, 0931 and 0933 (0932 forward-filled), and the
     // minute log's records for 0933 and 0934.
-    store.Items[0].TodayTimeShare = lines({"20130716,0930,1,1,1,1,5,1", "20130716,0931,2,2,2,2,5,2",
-                                           "20130716,0933,3,3,3,3,5,3"});
+    store.Items[0].TodayTimeShare = lines(
+        {"20130716,0930,1,1,1,1,5,1", "20130716,0931,2,2,2,2,5,2", "20130716,0933,3,3,3,3,5,3"});
     store.WriteItemCache(0, kMinuteLogFile,
                          lines({"20130716,933,4,4,4,4,0,[@o]", "20130716,934,5,5,5,5,0,[@o]"}));
     const QString first = store.GetTodayTimeShare(QStringLiteral("GOLD"));
-    EXPECT_EQ(first, QStringLiteral("20130716,0930,1,1,1,1,5,1\r\n20130716,0931,2,2,2,2,5,2\r\n"
-                                    "20130716,0932,2,2,2,2,5,2\r\n20130716,933,4,4,4,4,0,[@o]\r\n"));
+    EXPECT_EQ(first,
+              QStringLiteral("20130716,0930,1,1,1,1,5,1\r\n20130716,0931,2,2,2,2,5,2\r\n"
+                             "20130716,0932,2,2,2,2,5,2\r\n20130716,933,4,4,4,4,0,[@o]\r\n"));
     EXPECT_TRUE(ReadFile(Tcpdata::ItemCachePath(0, kMinuteLogFile)).isEmpty());
     // The consumed minute records are not lost: the next call without new records still has
     // them (it used to fall back to the server text, losing 0933's and 0934's records).
@@ -201,14 +203,14 @@ TEST(TimeShareGrid, TodaySkipsTheEveningHoursAndKeepsTheLogsNewestLine) {
     EXPECT_EQ(built.Kept, built.Result + "20130716,2301,4,4,4,4,4,4\r\n");
     // Empty inputs give nothing; a log line equal to a server line is not taken twice.
     EXPECT_TRUE(BuildTodayTimeShare("", "", "20130716").Result.isEmpty());
-    const TodayTimeShare twice = BuildTodayTimeShare(
-        lines({"d,0001,1", "d,0002,2"}), lines({"d,0001,1", "d,0002,9"}), "d");
+    const TodayTimeShare twice =
+        BuildTodayTimeShare(lines({"d,0001,1", "d,0002,2"}), lines({"d,0001,1", "d,0002,9"}), "d");
     EXPECT_EQ(twice.Kept, lines({"d,0001,1", "d,0002,9"}));
 }
 
 TEST(TimeShareGrid, PastDayFillsEveryMinute) {
-    const QByteArray day = FillDayGrid(lines({"20130712,0930,1,1,1,1,10,1",
-                                              "20130712,0932,2,2,2,2,20,2"}));
+    const QByteArray day =
+        FillDayGrid(lines({"20130712,0930,1,1,1,1,10,1", "20130712,0932,2,2,2,2,20,2"}));
     const QList<QByteArrayView> out = SplitLines(day);
     ASSERT_EQ(out.size(), kFullGridMinutes);
     // Before the first line: the first line's values; gaps: the next line's; after the end: the
@@ -223,7 +225,8 @@ TEST(TimeShareGrid, PastDayFillsEveryMinute) {
 }
 
 TEST_F(StoreWithPeer, TimeShareOfSeveralDaysFetchesPastDaysOnce) {
-    store.Items[1].TodayTimeShare = lines({"20130716,0930,1,1,1,1,5,1", "20130716,0931,2,2,2,2,5,2"});
+    store.Items[1].TodayTimeShare =
+        lines({"20130716,0930,1,1,1,1,5,1", "20130716,0931,2,2,2,2,5,2"});
     store.WriteItemCache(1, kMinuteLogFile, "");
     // One day: today's text only, nothing is fetched.
     EXPECT_EQ(store.GetTimeShare(QStringLiteral("AuTD"), 1),
@@ -242,4 +245,26 @@ TEST_F(StoreWithPeer, TimeShareOfSeveralDaysFetchesPastDaysOnce) {
     // Day files are fetched once per run.
     store.GetTimeShare(QStringLiteral("AuTD"), 3);
     EXPECT_EQ(server.CountRequests("/AuTD/"), asked);
+}
+
+namespace {
+class SpreadTest : public WorkFolder {};
+} // namespace
+
+TEST_F(SpreadTest, SpreadTimeSharePairsTheLegsLineByLine) {
+    Tcpdata store;
+    store.ParseQuoteList(lines({QuoteLineOf("GOLD", "1285.5", "no time", "24", "1", "金"),
+                                QuoteLineOf("SILVER", "19.5", "no time", "24", "1", "银")}));
+    store.Items[0].TodayTimeShare =
+        lines({"20130716,0930,10,12,9,11,5,1", "20130716,0931,11,13,10,12.5,5,1",
+               "20130716,0932,12,12,12,12,5,1"});
+    store.Items[1].TodayTimeShare =
+        lines({"20130716,0930,1,2,0.5,1.5,7,1", "20130716,0931,1,1,1,1,7,1"});
+    // Leg A's date and minute, the differences of open, high, low and close, then the closes.
+    EXPECT_EQ(store.GetTodayTimeShare(QStringLiteral("金-银")),
+              QStringLiteral("20130716,0930,9,10,8.5,9.5,0,[@o],11,1.5\r\n"));
+    // A leg that is not a number fails the whole spread.
+    store.Items[1].TodayTimeShare = lines({"20130716,0930,x,2,0.5,1.5,7,1", "d,0931,1"});
+    EXPECT_TRUE(store.GetTodayTimeShare(QStringLiteral("金-银")).isEmpty());
+    EXPECT_TRUE(store.GetTodayTimeShare(QStringLiteral("金-铜")).isEmpty());
 }

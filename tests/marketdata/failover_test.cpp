@@ -28,9 +28,8 @@ protected:
                                  std::to_string(seconds % 60) + " GMT";
         for (peer::Peer* p : {&first, &pairA, &pairB})
             p->SetDate(date);
-        store.SyncGetWithFailover(QStringLiteral("http://") + store.ListServer +
-                                      QString::fromUtf8(path),
-                                  5);
+        store.SyncGetWithFailover(
+            QStringLiteral("http://") + store.ListServer + QString::fromUtf8(path), 5);
     }
     QString current() const { return store.ListServer; }
 
@@ -69,15 +68,13 @@ TEST_F(Failover, FailuresAndMissingDatesChangeNothing) {
     first.SetDate(std::nullopt);
     // A failure between two answers 10 s apart does not switch, nor does an answer without a
     // Date header (it takes the local time instead).
-    store.SyncGetWithFailover(QStringLiteral("http://") + store.ListServer +
-                                  QStringLiteral("/fail"),
-                              5);
+    store.SyncGetWithFailover(
+        QStringLiteral("http://") + store.ListServer + QStringLiteral("/fail"), 5);
     EXPECT_EQ(current(), Address(first));
     EXPECT_EQ(store.ServerDate, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     EXPECT_LT(std::abs(store.ServerTime - NowDays()) * 86400, 5.0);
-    store.SyncGetWithFailover(QStringLiteral("http://") + store.ListServer +
-                                  QStringLiteral("/GOLD/nowmx20"),
-                              5);
+    store.SyncGetWithFailover(
+        QStringLiteral("http://") + store.ListServer + QStringLiteral("/GOLD/nowmx20"), 5);
     EXPECT_EQ(current(), Address(first));
     answerAt(10);
     EXPECT_EQ(current(), Address(first));
@@ -87,9 +84,8 @@ TEST_F(Failover, FirstAnswerAfterAFailureNeverSwitches) {
     // Used to switch: the failure filled ServerDate, so the first real answer was compared with
     // a previous time of 0.
     first.SetDate(std::nullopt);
-    store.SyncGetWithFailover(QStringLiteral("http://") + store.ListServer +
-                                  QStringLiteral("/fail"),
-                              5);
+    store.SyncGetWithFailover(
+        QStringLiteral("http://") + store.ListServer + QStringLiteral("/fail"), 5);
     EXPECT_FALSE(store.ServerDate.isEmpty());
     answerAt(0);
     EXPECT_EQ(current(), Address(first));

@@ -7,12 +7,16 @@
 
 namespace {
 
-QByteArray bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray bytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 const QByteArray kText = "GOLD,现货黄金,1285.50\r\nSILVER,现货白银,19.62\r\n";
 
 // zlib's own gzip wrapper, independent of the decoder under test.
-QByteArray packed() { return bytes(peer::Gzip(kText.toStdString())); }
+QByteArray packed() {
+    return bytes(peer::Gzip(kText.toStdString()));
+}
 
 QByteArray withHeaderFields() {
     // FEXTRA, FNAME and FCOMMENT present: the deflate data starts after them.
@@ -48,8 +52,20 @@ TEST(Gzip, DecodesIntactMembersAndRejectsDamagedOnes) {
         {"wrong length", flip(packed(), 4), false},
         {"truncated deflate data", packed().left(packed().size() - 12), false},
         {"trailer missing", packed().left(packed().size() - 8), false},
-        {"reserved flag set", [] { QByteArray p = packed(); p[3] = 0x20; return p; }(), false},
-        {"not deflate", [] { QByteArray p = packed(); p[2] = 7; return p; }(), false},
+        {"reserved flag set",
+         [] {
+             QByteArray p = packed();
+             p[3] = 0x20;
+             return p;
+         }(),
+         false},
+        {"not deflate",
+         [] {
+             QByteArray p = packed();
+             p[2] = 7;
+             return p;
+         }(),
+         false},
         {"magic only", QByteArray("\x1f\x8b", 2), false},
         {"plain text", kText, false},
         {"nothing", QByteArray(), false},

@@ -155,13 +155,15 @@ TEST_F(AsyncGet, ConcurrentRequestsAreAnsweredInCompletionOrder) {
     server.AddRule(peer::Serve("/gz", "packed", true));
     server.AddRule(peer::Fail("/missing", 404, "GOLD,error"));
     server.AddRule(peer::Fail("/moved", 301, "moved"));
+    server.AddRule(peer::DamagedGzip("/spoilt", "packed"));
     const QString base = QStringLiteral("http://") + Address(server);
     http.Get(base + QStringLiteral("/slow/GOLD/GOLDfs?date=1"));
     http.Get(base + QStringLiteral("/fast"));
     http.Get(base + QStringLiteral("/gz?x=1"));
     http.Get(base + QStringLiteral("/missing"));
     http.Get(base + QStringLiteral("/moved"));
-    ASSERT_TRUE(WaitFor([&] { return replies.size() == 5; }));
+    http.Get(base + QStringLiteral("/spoilt"));
+    ASSERT_TRUE(WaitFor([&] { return replies.size() == 6; }));
     EXPECT_EQ(replies.back().Request.Uri(), QStringLiteral("/slow/GOLD/GOLDfs?date=1"));
     for (const AsyncReply& r : replies) {
         const QString uri = r.Request.Uri();
@@ -172,12 +174,18 @@ TEST_F(AsyncGet, ConcurrentRequestsAreAnsweredInCompletionOrder) {
         if (uri == QLatin1String("/gz?x=1")) {
             EXPECT_EQ(r.Body, QByteArray("packed"));
         }
+        // Qt leaves bodies alone: a damaged gzip body arrives exactly as sent.
+        if (uri == QLatin1String("/spoilt")) {
+            std::string spoilt = peer::Gzip("packed");
+            spoilt[spoilt.size() - 8] ^= 0x5A;
+            EXPECT_EQ(r.Body, bytes(spoilt));
+        }
         const bool bad = uri == QLatin1String("/missing") || uri == QLatin1String("/moved");
         EXPECT_EQ(r.Ok, !bad);
     }
     // The redirect was not followed.
     EXPECT_EQ(server.CountRequests("/moved"), 1);
-    EXPECT_EQ(server.Requests().size(), 5u);
+    EXPECT_EQ(server.Requests().size(), 6u);
     EXPECT_EQ(server.Requests()[0].Header("User-Agent"), BrowserUserAgent().toStdString());
 }
 

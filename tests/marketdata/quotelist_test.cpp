@@ -49,7 +49,7 @@ TEST_F(QuoteListTest, MinuteKeysShiftEightHoursForExchangeTypes) {
         const char* key;
     };
     const Case cases[] = {
-        {"00:05:10", "2407", "1605"}, {"00:05:10", "24", "5"},     {"09:30:00", "24", "930"},
+        {"00:05:10", "2407", "1605"}, {"00:05:10", "24", "5"},      {"09:30:00", "24", "930"},
         {"09:30:00", "2409", "130"},  {"07:59:59", "2409", "2359"}, {"08:00:00", "2407", "0"},
         {"23:59:00", "2409", "1559"}, {"12:00:00", "0904", "1200"},
     };
@@ -82,7 +82,7 @@ TEST_F(QuoteListTest, TickLogFollowsTheTickKeyOfEachMarketType) {
                                 QuoteLineOf("GOLD", "1285.2", "10:00:05")}));
     // Every stored line with a time adds a minute record, tick or not.
     EXPECT_EQ(SplitLines(minuteLog(0)).size(), 3);
-    EXPECT_EQ(store.Items[0].QuoteFields[4], QByteArray("262.3"));
+    EXPECT_EQ(store.Items[0].QuoteFields(4), QByteArray("262.3"));
 }
 
 TEST_F(QuoteListTest, ZeroPriceAndMovedCodesLeaveThePositionAlone) {
@@ -92,25 +92,26 @@ TEST_F(QuoteListTest, ZeroPriceAndMovedCodesLeaveThePositionAlone) {
     // A zero price is remembered as the raw line but not stored.
     const QByteArray zero = QuoteLineOf("GOLD", "0", "10:16:00");
     store.ParseQuoteList(list({zero, silver}));
-    EXPECT_EQ(store.Items[0].QuoteFields[4], QByteArray("1285.5"));
+    EXPECT_EQ(store.Items[0].QuoteFields(4), QByteArray("1285.5"));
     EXPECT_EQ(store.Items[0].RawLine, zero);
     // SILVER moved to GOLD's position: the position keeps GOLD and its prices.
     const QByteArray moved = QuoteLineOf("SILVER", "19.7", "10:17:00");
     store.ParseQuoteList(list({moved, gold}));
-    EXPECT_EQ(store.Items[0].QuoteFields[0], QByteArray("GOLD"));
-    EXPECT_EQ(store.Items[0].QuoteFields[4], QByteArray("1285.5"));
-    EXPECT_EQ(store.Items[1].QuoteFields[0], QByteArray("SILVER"));
+    EXPECT_EQ(store.Items[0].QuoteFields(0), QByteArray("GOLD"));
+    EXPECT_EQ(store.Items[0].QuoteFields(4), QByteArray("1285.5"));
+    EXPECT_EQ(store.Items[1].QuoteFields(0), QByteArray("SILVER"));
     EXPECT_EQ(store.IndexOfCode("SILVER"), 1);
     EXPECT_EQ(SplitLines(tickLog(0)).size(), 1);
 }
 
 TEST_F(QuoteListTest, ShortLinesAndBadTimesEndTheParse) {
-    store.ParseQuoteList(list({QuoteLineOf("A", "1"), QuoteLineOf("B", "1"), QuoteLineOf("C", "1")}));
+    store.ParseQuoteList(
+        list({QuoteLineOf("A", "1"), QuoteLineOf("B", "1"), QuoteLineOf("C", "1")}));
     struct Case {
         const char* name;
         QByteArray second;
-        bool laterStored;   // does C's change reach the table?
-        bool secondStored;  // are B's fields taken?
+        bool laterStored;  // does C's change reach the table?
+        bool secondStored; // are B's fields taken?
     };
     const Case cases[] = {
         {"33 fields", QuoteLineOf("B", "2").left(QuoteLineOf("B", "2").lastIndexOf(',')), false,
@@ -123,13 +124,13 @@ TEST_F(QuoteListTest, ShortLinesAndBadTimesEndTheParse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray price = QByteArray::number(10 + round++);
-        const QByteArray oldB = store.Items[1].QuoteFields[4];
+        const QByteArray oldB = store.Items[1].QuoteFields(4);
         store.ParseQuoteList(list({QuoteLineOf("A", price), c.second, QuoteLineOf("C", price)}));
         EXPECT_EQ(store.ItemCount, 3);
-        EXPECT_EQ(store.Items[0].QuoteFields[4], price);
+        EXPECT_EQ(store.Items[0].QuoteFields(4), price);
         EXPECT_EQ(store.Items[1].RawLine, c.second);
-        EXPECT_EQ(store.Items[1].QuoteFields[4] != oldB, c.secondStored);
-        EXPECT_EQ(store.Items[2].QuoteFields[4] == price, c.laterStored);
+        EXPECT_EQ(store.Items[1].QuoteFields(4) != oldB, c.secondStored);
+        EXPECT_EQ(store.Items[2].QuoteFields(4) == price, c.laterStored);
     }
 }
 
@@ -147,7 +148,7 @@ TEST_F(QuoteListTest, UnchangedAnswersAndLinesCostNoWrites) {
     store.ParseQuoteList(QByteArray());
     EXPECT_EQ(store.ItemCount, 0);
     EXPECT_EQ(store.IndexOfCode("GOLD"), -1);
-    EXPECT_EQ(store.Items[0].QuoteFields[0], QByteArray("GOLD"));
+    EXPECT_EQ(store.Items[0].QuoteFields(0), QByteArray("GOLD"));
 }
 
 TEST_F(QuoteListTest, AnswerLongerThanTheTableStopsAtItsCapacity) {

@@ -8,19 +8,23 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QCoreApplication>
 
 #include "marketdata/cpdata.h"
 #include "peer.h"
 
 // Readable values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QByteArray& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(QByteArrayView s, std::ostream* os) {
     *os << '"' << std::string(s.data(), static_cast<size_t>(s.size())) << '"';
 }
@@ -47,7 +51,9 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-inline QString Address(const peer::Peer& p) { return QString::fromStdString(p.Address()); }
+inline QString Address(const peer::Peer& p) {
+    return QString::fromStdString(p.Address());
+}
 
 // Every test that writes files runs in a fresh temporary working folder with a "data" folder.
 class WorkFolder : public ::testing::Test {
@@ -55,42 +61,48 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        // The working folder sits two levels down, so a write that climbs out of it is seen.
+        m_work = m_dir.path() + QStringLiteral("/run/work");
+        ASSERT_TRUE(QDir().mkpath(m_work));
+        ASSERT_TRUE(QDir::setCurrent(m_work));
         ASSERT_TRUE(QDir().mkdir(QStringLiteral("data")));
     }
     void TearDown() override { QDir::setCurrent(m_previous); }
 
-    // Every file below the working folder, relative to it, sorted.
+    // Every file below the temporary folder, relative to the working folder, sorted.
     QStringList AllFiles() const {
         QStringList files;
-        std::function<void(const QString&)> walk = [&](const QString& sub) {
-            QDir dir(m_dir.path() + sub);
-            for (const QFileInfo& info :
-                 dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-                const QString rel = sub + QLatin1Char('/') + info.fileName();
+        const QDir work(m_work);
+        std::function<void(const QString&)> walk = [&](const QString& path) {
+            for (const QFileInfo& info : QDir(path).entryInfoList(
+                     QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
                 if (info.isDir())
-                    walk(rel);
+                    walk(info.filePath());
                 else
-                    files << rel.mid(1);
+                    files << work.relativeFilePath(info.filePath());
             }
         };
-        walk(QString());
+        walk(m_dir.path());
         files.sort();
         return files;
     }
 
     QTemporaryDir m_dir;
+    QString m_work;
     QString m_previous;
 };
 
 // A quote line of 34 fields: code, name, prices from `last`, volume, date, time and market type.
 inline QByteArray QuoteLineOf(const QByteArray& code, const QByteArray& last,
-                              const QByteArray& time = "10:15:30",
-                              const QByteArray& type = "24", const QByteArray& volume = "100",
+                              const QByteArray& time = "10:15:30", const QByteArray& type = "24",
+                              const QByteArray& volume = "100",
                               const QByteArray& name = QByteArray()) {
     QByteArrayList f;
-    f << code << (name.isEmpty() ? code + "-name" : name) << "1.5" << "1.4" << last << "1.9"
-      << "1.1" << "1.6" << "x" << volume << "7";
+    f << code << (name.isEmpty() ? code + "-name" : name) << "1.5"
+      << "1.4" << last << "1.9"
+      << "1.1"
+      << "1.6"
+      << "x" << volume << "7";
     for (int i = 11; i <= 30; ++i)
         f << QByteArray::number(i);
     f << "2013-07-16" << time << type;

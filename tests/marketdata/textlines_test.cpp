@@ -54,8 +54,8 @@ TEST(TextLines, SplitsLinesAndFields) {
 TEST(SafeCodes, OnlyPlainCodesReachFileNamesAndUrls) {
     for (const char* ok : {"GOLD", "XPT_USD", "Au9995", "901001", "AgTD", "a.b+c-d", "GOLDd1"})
         EXPECT_TRUE(IsSafeCode(ok)) << ok;
-    for (const char* bad : {"", "..", "a/b", "../x", "a..b", "a b", "a\\b", "a?b", "a%2f",
-                            "现货", "a:b"})
+    for (const char* bad :
+         {"", "..", "a/b", "../x", "a..b", "a b", "a\\b", "a?b", "a%2f", "现货", "a:b"})
         EXPECT_FALSE(IsSafeCode(bad)) << bad;
 }
 

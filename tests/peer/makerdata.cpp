@@ -14,9 +14,8 @@ constexpr int kHistoryBars = 400;
 constexpr int kRecentBars = 120;
 
 bool isDay(const std::string& text) {
-    return text.size() == 8 && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-               return std::isdigit(c) != 0;
-           });
+    return text.size() == 8 && std::all_of(text.begin(), text.end(),
+                                           [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 } // namespace

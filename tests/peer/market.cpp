@@ -27,21 +27,21 @@ struct Seed {
 
 // The instruments of the quote list's groups.
 const Seed kSeeds[] = {
-    {"GOLD", "现货黄金", "24", 1285.40, 2},     {"SILVER", "现货白银", "24", 19.62, 3},
-    {"XPT_USD", "现货铂金", "24", 1412.50, 2},  {"XPD_USD", "现货钯金", "24", 731.80, 2},
-    {"SILVERTJ", "津白银", "2407", 4185, 0},     {"XPTTJ", "津铂金", "2407", 298.60, 2},
-    {"XPDTJ", "津钯金", "2407", 158.40, 2},      {"AgTD", "白银T+D", "2409", 4102, 0},
-    {"AuTD", "黄金T+D", "2409", 262.35, 2},      {"Au9995", "黄金9995", "2409", 261.80, 2},
-    {"Au9999", "黄金9999", "2409", 262.10, 2},   {"Au100g", "黄金100g", "2409", 262.90, 2},
-    {"EURUSD", "欧元美元", "24", 1.3042, 4},     {"GBPUSD", "英镑美元", "24", 1.5118, 4},
-    {"USDJPY", "美元日元", "24", 99.46, 2},      {"AUDUSD", "澳元美元", "24", 0.9146, 4},
-    {"USDCAD", "美元加元", "24", 1.0398, 4},     {"USDCHF", "美元瑞郎", "24", 0.9487, 4},
-    {"NZDUSD", "纽元美元", "24", 0.7921, 4},     {"DXY", "美元指数", "24", 83.52, 2},
-    {"USOIL", "美原油", "24", 105.86, 2},        {"UKOIL", "布伦特原油", "24", 108.12, 2},
-    {"901001", "贵银1千克", "24", 4176, 0},      {"903001", "贵银15千克", "24", 4178, 0},
-    {"905001", "贵银30千克", "24", 4177, 0},     {"907001", "贵银100千克", "24", 4179, 0},
-    {"801014", "贵金1千克", "24", 262.40, 2},    {"803014", "贵金15千克", "24", 262.50, 2},
-    {"805014", "贵金30千克", "24", 262.45, 2},   {"807014", "贵金100千克", "24", 262.55, 2},
+    {"GOLD", "现货黄金", "24", 1285.40, 2},    {"SILVER", "现货白银", "24", 19.62, 3},
+    {"XPT_USD", "现货铂金", "24", 1412.50, 2}, {"XPD_USD", "现货钯金", "24", 731.80, 2},
+    {"SILVERTJ", "津白银", "2407", 4185, 0},   {"XPTTJ", "津铂金", "2407", 298.60, 2},
+    {"XPDTJ", "津钯金", "2407", 158.40, 2},    {"AgTD", "白银T+D", "2409", 4102, 0},
+    {"AuTD", "黄金T+D", "2409", 262.35, 2},    {"Au9995", "黄金9995", "2409", 261.80, 2},
+    {"Au9999", "黄金9999", "2409", 262.10, 2}, {"Au100g", "黄金100g", "2409", 262.90, 2},
+    {"EURUSD", "欧元美元", "24", 1.3042, 4},   {"GBPUSD", "英镑美元", "24", 1.5118, 4},
+    {"USDJPY", "美元日元", "24", 99.46, 2},    {"AUDUSD", "澳元美元", "24", 0.9146, 4},
+    {"USDCAD", "美元加元", "24", 1.0398, 4},   {"USDCHF", "美元瑞郎", "24", 0.9487, 4},
+    {"NZDUSD", "纽元美元", "24", 0.7921, 4},   {"DXY", "美元指数", "24", 83.52, 2},
+    {"USOIL", "美原油", "24", 105.86, 2},      {"UKOIL", "布伦特原油", "24", 108.12, 2},
+    {"901001", "贵银1千克", "24", 4176, 0},    {"903001", "贵银15千克", "24", 4178, 0},
+    {"905001", "贵银30千克", "24", 4177, 0},   {"907001", "贵银100千克", "24", 4179, 0},
+    {"801014", "贵金1千克", "24", 262.40, 2},  {"803014", "贵金15千克", "24", 262.50, 2},
+    {"805014", "贵金30千克", "24", 262.45, 2}, {"807014", "贵金100千克", "24", 262.55, 2},
 };
 
 std::string fixed(double value, int decimals) {
@@ -71,8 +71,7 @@ std::tm utcOf(long long seconds) {
 
 std::string dateText(const std::tm& tm) {
     char text[48];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday);
+    std::snprintf(text, sizeof text, "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     return text;
 }
 
@@ -252,9 +251,8 @@ std::string Market::TodayTimeShare(const std::string& code) {
     const std::string date = dateText(tm);
     const int minutes = tm.tm_hour * 60 + tm.tm_min + 1;
     Walk walk(code + date);
-    return walkLines(walk, item->Open, item->Decimals, minutes, true, [&](int i) {
-        return std::pair(date, minuteText(i));
-    });
+    return walkLines(walk, item->Open, item->Decimals, minutes, true,
+                     [&](int i) { return std::pair(date, minuteText(i)); });
 }
 
 std::string Market::DayTimeShare(const std::string& code, const std::string& day) {
@@ -274,15 +272,20 @@ std::string Market::DayTimeShare(const std::string& code, const std::string& day
     const int first = exchange ? 9 * 60 : 0;
     const int count = exchange ? 6 * 60 + 31 : 24 * 60;
     Walk walk(code + day);
-    return walkLines(walk, item->Base, item->Decimals, count, true, [&](int i) {
-        return std::pair(day, minuteText(first + i));
-    });
+    return walkLines(walk, item->Base, item->Decimals, count, true,
+                     [&](int i) { return std::pair(day, minuteText(first + i)); });
 }
 
 std::string Market::Bars(const std::string& code, const std::string& suffix, int count) {
     static const std::pair<const char*, long long> kPeriods[] = {
-        {"m1", 60},        {"m5", 300},       {"m15", 900},        {"m30", 1800},
-        {"h1", 3600},      {"m240", 14400},   {"d1", kSecondsPerDay}, {"w1", 7 * kSecondsPerDay},
+        {"m1", 60},
+        {"m5", 300},
+        {"m15", 900},
+        {"m30", 1800},
+        {"h1", 3600},
+        {"m240", 14400},
+        {"d1", kSecondsPerDay},
+        {"w1", 7 * kSecondsPerDay},
         {"mn1", 30 * kSecondsPerDay},
     };
     long long seconds = 0;
@@ -299,8 +302,8 @@ std::string Market::Bars(const std::string& code, const std::string& suffix, int
     const double start = item->Base * (1.0 + walk.next() * 0.05);
     return walkLines(walk, start, item->Decimals, count, false, [&](int i) {
         const std::tm tm = utcOf(now - (count - 1 - i) * seconds + kBeijingOffset);
-        return std::pair(dateText(tm), daily ? std::string("0000")
-                                              : minuteText(tm.tm_hour * 60 + tm.tm_min));
+        return std::pair(dateText(tm),
+                         daily ? std::string("0000") : minuteText(tm.tm_hour * 60 + tm.tm_min));
     });
 }
 

@@ -12,13 +12,13 @@ namespace peer {
 struct Instrument {
     std::string Code;
     std::string Name;
-    std::string MarketType;  // "2409", "2407" or "24"
-    double Base = 0;         // price level around which it moves
+    std::string MarketType; // "2409", "2407" or "24"
+    double Base = 0;        // price level around which it moves
     int Decimals = 2;
     // Live state.
     double Open = 0, PrevClose = 0, Last = 0, High = 0, Low = 0;
     long long Volume = 0;
-    std::deque<std::string> Ticks;  // recent quote lines, oldest first
+    std::deque<std::string> Ticks; // recent quote lines, oldest first
 };
 
 // A plausible market of the quote-list groups' instruments whose prices move as time passes:

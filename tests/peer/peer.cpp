@@ -117,7 +117,9 @@ Peer::Peer() : m_impl(std::make_unique<Impl>()), m_market(std::make_unique<Marke
     Route(R"(.*)", [](const PeerRequest&) { return PeerReply{404, "not found"}; });
 }
 
-Peer::~Peer() { Stop(); }
+Peer::~Peer() {
+    Stop();
+}
 
 int Peer::Start(int port, const std::string& host) {
     if (port == 0)
@@ -148,7 +150,9 @@ void Peer::Stop() {
         m_impl->thread.join();
 }
 
-std::string Peer::Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+std::string Peer::Address() const {
+    return "127.0.0.1:" + std::to_string(m_port);
+}
 
 void Peer::SetGzip(bool on) {
     std::lock_guard lock(m_impl->mutex);
@@ -195,28 +199,28 @@ int Peer::CountRequests(const std::string& text) const {
 }
 
 void Peer::Route(const std::string& pattern, Handler handler) {
-    m_impl->server.Get(pattern, [this, handler](const httplib::Request& req,
-                                                httplib::Response& res) {
-        PeerRequest request;
-        request.Path = req.path;
-        request.Target = req.target;
-        for (const auto& m : req.matches)
-            request.Matches.push_back(m.str());
-        for (const auto& [k, v] : req.headers)
-            request.Headers.emplace(k, v);
-        for (const auto& [k, v] : req.params)
-            request.Params.emplace(k, v);
-        std::multimap<std::string, std::string> headers;
-        const PeerReply reply = answer(request, handler, headers);
-        if (reply.Status < 0) {
-            res.status = 500;
-            return;
-        }
-        res.status = reply.Status;
-        for (const auto& [k, v] : headers)
-            res.set_header(k, v);
-        res.set_content(reply.Body, kContentType);
-    });
+    m_impl->server.Get(pattern,
+                       [this, handler](const httplib::Request& req, httplib::Response& res) {
+                           PeerRequest request;
+                           request.Path = req.path;
+                           request.Target = req.target;
+                           for (const auto& m : req.matches)
+                               request.Matches.push_back(m.str());
+                           for (const auto& [k, v] : req.headers)
+                               request.Headers.emplace(k, v);
+                           for (const auto& [k, v] : req.params)
+                               request.Params.emplace(k, v);
+                           std::multimap<std::string, std::string> headers;
+                           const PeerReply reply = answer(request, handler, headers);
+                           if (reply.Status < 0) {
+                               res.status = 500;
+                               return;
+                           }
+                           res.status = reply.Status;
+                           for (const auto& [k, v] : headers)
+                               res.set_header(k, v);
+                           res.set_content(reply.Body, kContentType);
+                       });
 }
 
 PeerReply Peer::answer(const PeerRequest& request, const Handler& handler,

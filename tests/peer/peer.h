@@ -14,9 +14,9 @@ class Market;
 
 // A request as the peer received it.
 struct PeerRequest {
-    std::string Path;                          // without the query
-    std::string Target;                        // path and query as sent
-    std::vector<std::string> Matches;          // regex groups of the route (0 = whole path)
+    std::string Path;                 // without the query
+    std::string Target;               // path and query as sent
+    std::vector<std::string> Matches; // regex groups of the route (0 = whole path)
     std::multimap<std::string, std::string> Headers;
     std::string Header(const std::string& name) const;
     // The value of a query key, empty when absent.
@@ -34,12 +34,12 @@ struct PeerReply {
 // wins; an empty match takes every request).
 struct PathRule {
     std::string Match;
-    int DelayMs = 0;                  // wait before answering
-    bool Hang = false;                // accept and never answer (until the peer stops)
-    int Status = 0;                   // answer this status instead of the route's
-    std::optional<std::string> Body;  // answer these bytes instead of the route's
-    std::optional<bool> Gzip;         // overrides the peer-wide gzip switch
-    bool DamageGzip = false;          // gzip the body and spoil its CRC
+    int DelayMs = 0;                 // wait before answering
+    bool Hang = false;               // accept and never answer (until the peer stops)
+    int Status = 0;                  // answer this status instead of the route's
+    std::optional<std::string> Body; // answer these bytes instead of the route's
+    std::optional<bool> Gzip;        // overrides the peer-wide gzip switch
+    bool DamageGzip = false;         // gzip the body and spoil its CRC
 };
 
 // Rules for the usual cases.

@@ -1,0 +1,120 @@
+// The quote-list poll: parsing a full list with every line changed (cache appends included),
+// with nothing changed, and beside it the bare appends of the same bytes to the same files.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QByteArrayList>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "marketdata/cpdata.h"
+#include "marketdata/textlines.h"
+
+namespace {
+
+// A quote list of the table's capacity; `round` changes every line (price, volume, time).
+QByteArray quoteList(int round) {
+    QByteArray text;
+    for (int i = 0; i < kMaxQuoteItems; ++i) {
+        const QByteArray type = i % 3 == 0 ? "2409" : (i % 3 == 1 ? "2407" : "24");
+        QByteArrayList f;
+        f << "C" + QByteArray::number(i) << "名称" + QByteArray::number(i) << "100.5"
+          << "100.1" << QByteArray::number(100 + round % 50) + "." + QByteArray::number(i % 100)
+          << "101.9"
+          << "99.1"
+          << "100.6"
+          << "0" << QByteArray::number(1000 + round) << "0";
+        for (int k = 11; k <= 30; ++k)
+            f << QByteArray::number(100 + k) + ".25";
+        f << "2013-07-16"
+          << "10:" + QByteArray::number(10 + round % 50) + ":" + QByteArray::number(10 + i % 50)
+          << type;
+        text += f.join(',') + "\r\n";
+    }
+    return text;
+}
+
+// A working folder with "data" for the benchmark's files.
+struct Folder {
+    Folder() {
+        QDir::setCurrent(dir.path());
+        QDir().mkdir(QStringLiteral("data"));
+    }
+    QTemporaryDir dir;
+};
+
+void BM_ParseChangedList(benchmark::State& state) {
+    Folder folder;
+    Tcpdata store;
+    const QByteArray lists[2] = {quoteList(1), quoteList(2)};
+    store.ParseQuoteList(quoteList(0)); // positions filled, their files emptied once
+    int round = 0;
+    for (auto _ : state)
+        store.ParseQuoteList(lists[round++ % 2]);
+    state.SetItemsProcessed(state.iterations() * kMaxQuoteItems);
+}
+BENCHMARK(BM_ParseChangedList)->Unit(benchmark::kMillisecond);
+
+void BM_ParseUnchangedList(benchmark::State& state) {
+    Folder folder;
+    Tcpdata store;
+    const QByteArray list = quoteList(1);
+    store.ParseQuoteList(list);
+    for (auto _ : state) {
+        // A new copy each time, as a new answer is: equal text, not the same buffer.
+        const QByteArray answer(list.constData(), list.size());
+        store.ParseQuoteList(answer);
+    }
+}
+BENCHMARK(BM_ParseUnchangedList)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same tick lines and minute records appended to the same files by a bare loop.
+void BM_BareAppends(benchmark::State& state) {
+    Folder folder;
+    {
+        // The same folder as the store's: its first answer creates every position's files.
+        Tcpdata store;
+        store.ParseQuoteList(quoteList(0));
+    }
+    const QByteArray lists[2] = {quoteList(1), quoteList(2)};
+    QList<QByteArray> tickPaths;
+    QList<QByteArray> minutePaths;
+    for (int i = 0; i < kMaxQuoteItems; ++i) {
+        tickPaths << QFile::encodeName(Tcpdata::ItemCachePath(i, kTickLogFile));
+        minutePaths << QFile::encodeName(Tcpdata::ItemCachePath(i, kMinuteLogFile));
+    }
+    QList<QByteArray> records[2];
+    for (int r = 0; r < 2; ++r)
+        for (const QByteArrayView line : SplitLines(lists[r]))
+            records[r] << "18991230,210," + FieldAt(line, 4).toByteArray() + ",0,0,0,0,[@o]\r\n";
+    auto append = [](const QByteArray& path, const char* data, qsizetype size) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        benchmark::DoNotOptimize(::write(fd, data, static_cast<size_t>(size)));
+        ::close(fd);
+    };
+    int round = 0;
+    for (auto _ : state) {
+        const int r = round++ % 2;
+        const QList<QByteArrayView> lines = SplitLines(lists[r]);
+        for (int i = 0; i < kMaxQuoteItems; ++i) {
+            const QByteArray tick = lines[i].toByteArray() + "\r\n";
+            append(tickPaths[i], tick.constData(), tick.size());
+            append(minutePaths[i], records[r][i].constData(), records[r][i].size());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kMaxQuoteItems);
+}
+BENCHMARK(BM_BareAppends)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
