@@ -1,6 +1,7 @@
 #include "marketdata/gplist.h"
 
 #include <map>
+#include <stdexcept>
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +144,15 @@ TEST_F(QuoteListPanel, RefreshRunsOnlyWhileVisibleAndThenEverySecond) {
     EXPECT_EQ(store.Asked.last(), groupCodes(u"js"_qs, GroupUse::Refresh));
     EXPECT_FLOAT_EQ(list.Stocks(0).Quote.LastPrice, 2010.0f);
     EXPECT_FLOAT_EQ(list.Stocks(0).Quote.ChangePercent, 20000.0f);
+}
+
+TEST_F(QuoteListPanel, TimerRunsAgainAfterAFailingTick) {
+    TGPLIST list(nullptr, [](const QString&) -> QString { throw std::runtime_error("store"); });
+    list.show();
+    // The timer used to stay off for good after one failing tick.
+    EXPECT_THROW(list.RefreshQuotes(), std::runtime_error);
+    EXPECT_TRUE(list.RefreshTimer->isActive());
+    EXPECT_EQ(list.RefreshTimer->interval(), 1000);
 }
 
 TEST_F(QuoteListPanel, UpdateWritesEachLineIntoTheRecordOfItsLineNumber) {
