@@ -1,6 +1,8 @@
 // The broker's public quote service: the stock list and the grid quotes of the quote list.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
