@@ -143,7 +143,9 @@ TEST_F(StoreWithPeer, TickListServesTheLogOrAsksTheListServer) {
         {"19 lines of a 2409 instrument are fetched", 1, 19, peer::PathRule(), 20, 20, 1},
         {"a failed request keeps the log", 1, 19, peer::Fail("nowmx20", 404), 19, 19, 1},
         {"an empty answer keeps the log", 1, 19, peer::Serve("nowmx20", ""), 19, 19, 1},
+        {"a server that never answers keeps the log", 1, 19, peer::Hang("nowmx20"), 19, 19, 1},
     };
+    store.TickListTimeout = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.ClearRules();

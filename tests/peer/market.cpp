@@ -7,6 +7,8 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/delphi.h"
+
 namespace peer {
 
 namespace {
@@ -104,7 +106,7 @@ std::string walkLines(Walk& walk, double start, int decimals, int count, bool wi
         const double open = price;
         price *= 1.0 + walk.next() * kStepFraction * 3;
         const double spread = std::fabs(walk.next()) * start * kStepFraction;
-        const auto volume = static_cast<long long>(50 + std::fabs(walk.next()) * 500);
+        const auto volume = Trunc64(50 + std::fabs(walk.next()) * 500);
         const auto [date, time] = stamp(i);
         out += barLine(date, time, open, price, spread, volume, decimals, withAverage) + "\r\n";
     }
@@ -141,7 +143,7 @@ void Market::step(Instrument& item) {
     item.Last *= 1.0 + noise() * kStepFraction + pull * kStepFraction;
     item.High = std::max(item.High, item.Last);
     item.Low = std::min(item.Low, item.Last);
-    item.Volume += 1 + static_cast<long long>(std::fabs(noise()) * 40);
+    item.Volume += 1 + Trunc64(std::fabs(noise()) * 40);
 }
 
 std::string Market::quoteLine(const Instrument& item, long long nowSeconds) const {

@@ -55,7 +55,8 @@ class Peer {
 public:
     using Handler = std::function<PeerReply(const PeerRequest&)>;
 
-    // A peer with the maker's list and data routes over a new market.
+    // A peer with the maker's list and data routes over a new market, and the broker's quote
+    // service.
     Peer();
     ~Peer();
     Peer(const Peer&) = delete;
@@ -109,5 +110,6 @@ std::string HttpDate(long long secondsSinceEpoch);
 // Route families, one file each.
 void AddMakerListRoutes(Peer& peer, Market& market);
 void AddMakerDataRoutes(Peer& peer, Market& market);
+void AddBrokerRoutes(Peer& peer);
 
 } // namespace peer
