@@ -83,16 +83,3 @@ QByteArrayView FieldAt(QByteArrayView line, int index) {
     }
     return {};
 }
-
-int SmallNumber(QByteArrayView text) {
-    constexpr qsizetype kMaxDigits = 9;
-    if (text.isEmpty() || text.size() > kMaxDigits)
-        return -1;
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}

@@ -21,8 +21,6 @@ QByteArray NormalizeLines(QByteArrayView text);
 QByteArrayView TrimBytes(QByteArrayView text);
 // Field `index` of a comma-separated line, empty when the line has fewer fields.
 QByteArrayView FieldAt(QByteArrayView line, int index);
-// A whole-text decimal integer without sign or blanks; -1 when it is not one or exceeds 9 digits.
-int SmallNumber(QByteArrayView text);
 // Text as UTF-8 bytes and back.
 inline QByteArray ToBytes(const QString& text) {
     return text.toUtf8();

@@ -203,6 +203,11 @@ TEST(TimeShareGrid, TodaySkipsTheEveningHoursAndKeepsTheLogsNewestLine) {
     // 2000 is on the grid, 2130 is not; 2301 is the running minute.
     EXPECT_EQ(built.Result, lines({"20130716,2000,1,1,1,1,1,1", "20130716,2300,3,3,3,3,3,3"}));
     EXPECT_EQ(built.Kept, built.Result + "20130716,2301,4,4,4,4,4,4\r\n");
+    // A server text of every minute of the day fills exactly the grid.
+    QByteArrayList all;
+    for (int m = 0; m < kFullGridMinutes; ++m)
+        all << "d," + QByteArray::number(m / 60 * 100 + m % 60) + ",1,1,1,1,1,1";
+    EXPECT_EQ(SplitLines(BuildTodayTimeShare(lines(all), "", "d").Kept).size(), kTodayGridMinutes);
     // Empty inputs give nothing; a log line equal to a server line is not taken twice.
     EXPECT_TRUE(BuildTodayTimeShare("", "", "20130716").Result.isEmpty());
     const TodayTimeShare twice =
