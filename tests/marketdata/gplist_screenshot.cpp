@@ -1,14 +1,31 @@
-// Saves a picture of a quote list filled with synthetic records, for a person to look at:
-//   gplist_screenshot [file.png]
+// Saves pictures of a quote list for a person to look at:
+//   gplist_screenshot [synthetic.png [peer.png]]
+// The first is filled with synthetic records, the second from the loopback peer's market
+// through the store's quote-list poll.
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "marketdata/gplist.h"
 #include "marketdata/gplistfixtures.h"
+#include "marketdata/imgss.h"
+#include "peer/peer.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+namespace {
+
+bool save(QWidget& widget, const QString& path) {
+    QApplication::processEvents();
+    if (widget.grab().toImage().save(path))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+bool syntheticList(const QString& path) {
     const QStringList codes =
         groupCodes(QString(), GroupUse::Select).split(u',', Qt::SkipEmptyParts);
     QStringList lines;
@@ -28,11 +45,45 @@ int main(int argc, char** argv) {
     list.ListBox->SetItemIndex(2);
     list.SortByColumn(200); // 涨幅 ascending
     list.ListBox->SetItemIndex(3);
-    QApplication::processEvents();
-    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gplist.png");
-    if (!list.grab().toImage().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return 1;
+    return save(list, path);
+}
+
+bool peerList(const QString& path) {
+    QTemporaryDir work; // the store writes its cache under data/ of the working folder
+    if (!work.isValid() || !QDir::setCurrent(work.path()))
+        return false;
+    peer::Peer server;
+    if (server.Start() < 0) {
+        std::fprintf(stderr, "the peer cannot listen\n");
+        return false;
     }
-    return 0;
+    Timgsl host;
+    Timgsl* const previous = SetStoreHost(&host);
+    host.DataStore().ListServer = QString::fromStdString(server.Address());
+    host.DataStore().RequestQuoteList();
+    QElapsedTimer waited;
+    waited.start();
+    while (host.DataStore().ItemCount == 0 && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    TGPLIST list; // reads the store host's quote lines
+    list.SetColor(Colors::Black);
+    list.resize(900, 520);
+    list.show();
+    list.SelectGroup();
+    const bool ok = host.DataStore().ItemCount > 0 && save(list, path);
+    SetStoreHost(previous);
+    server.Stop();
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString cwd = QDir::currentPath();
+    const QString synthetic = argc > 1 ? QString::fromLocal8Bit(argv[1]) : cwd + u"/gplist.png";
+    const QString fromPeer = argc > 2 ? QString::fromLocal8Bit(argv[2]) : cwd + u"/gplist-peer.png";
+    const bool ok = syntheticList(QFileInfo(synthetic).absoluteFilePath()) &&
+                    peerList(QFileInfo(fromPeer).absoluteFilePath());
+    return ok ? 0 : 1;
 }
