@@ -26,7 +26,6 @@ public:
     static std::optional<Operand> series(TGS& gs, const QString& text, int count);
 
     double at(int i) const { return m_isSeries ? m_values[static_cast<size_t>(i)] : m_number; }
-    bool isSeries() const { return m_isSeries; }
 
 private:
     bool m_isSeries = false;
@@ -37,8 +36,29 @@ private:
 // The value count of the series named `text`, cut to the capacity; nothing when it is no series.
 std::optional<int> seriesCount(TGS& gs, const QString& text);
 
+// The first bar the one- and two-operand functions compute (FirstCalcBar, never below 0).
+inline int firstCalcBar(const TGS& gs) {
+    return gs.FirstCalcBar < 0 ? 0 : gs.FirstCalcBar;
+}
+
 // A number argument (numeric text, parameter name or a series' first value).
 std::optional<double> numberArg(TGS& gs, const QString& text);
+
+// One entry of a family's name table: the upper-case name a handler passes, and the member.
+template <typename E> struct NamedOp {
+    const char* name;
+    E op;
+};
+
+// The member named `name` in `table`; nothing for a name outside the family.
+template <typename E, size_t N>
+std::optional<E> findOp(const NamedOp<E> (&table)[N], const QString& name) {
+    for (const auto& entry : table) {
+        if (name == QLatin1StringView(entry.name))
+            return entry.op;
+    }
+    return std::nullopt;
+}
 
 // ZIG: straight legs between the turning points of X that reverse by n whole percent, the last
 // leg ending at the last bar's value; writes out[0..count-1].

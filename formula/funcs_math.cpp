@@ -16,42 +16,59 @@ using namespace formulafuncs;
 namespace {
 
 enum class Unary {
-    Sin, Cos, Tan, Asin, Acos, Atan, Abs, Sqrt, Log, Ln, Exp, Reverse, Ceiling, Floor, IntPart,
-    Not, Sgn, Rand, BarsCount, BarsLast, BarsSince
+    Sin,
+    Cos,
+    Tan,
+    Asin,
+    Acos,
+    Atan,
+    Abs,
+    Sqrt,
+    Log,
+    Ln,
+    Exp,
+    Reverse,
+    Ceiling,
+    Floor,
+    IntPart,
+    Not,
+    Sgn,
+    Rand,
+    BarsCount,
+    BarsLast,
+    BarsSince
 };
 
 enum class Binary { Pow, Max, Min, Mod, Cross };
 
-template <typename E>
-struct NamedOp {
-    const char* name;
-    E op;
-};
-
 constexpr NamedOp<Unary> kUnaryOps[] = {
-    {"SIN", Unary::Sin},         {"COS", Unary::Cos},         {"TAN", Unary::Tan},
-    {"ASIN", Unary::Asin},       {"ACOS", Unary::Acos},       {"ATAN", Unary::Atan},
-    {"ABS", Unary::Abs},         {"SQRT", Unary::Sqrt},       {"LOG", Unary::Log},
-    {"LN", Unary::Ln},           {"EXP", Unary::Exp},         {"REVERSE", Unary::Reverse},
-    {"CEILING", Unary::Ceiling}, {"FLOOR", Unary::Floor},     {"INTPART", Unary::IntPart},
-    {"NOT", Unary::Not},         {"SGN", Unary::Sgn},         {"RAND", Unary::Rand},
-    {"BARSCOUNT", Unary::BarsCount}, {"BARSLAST", Unary::BarsLast},
+    {"SIN", Unary::Sin},
+    {"COS", Unary::Cos},
+    {"TAN", Unary::Tan},
+    {"ASIN", Unary::Asin},
+    {"ACOS", Unary::Acos},
+    {"ATAN", Unary::Atan},
+    {"ABS", Unary::Abs},
+    {"SQRT", Unary::Sqrt},
+    {"LOG", Unary::Log},
+    {"LN", Unary::Ln},
+    {"EXP", Unary::Exp},
+    {"REVERSE", Unary::Reverse},
+    {"CEILING", Unary::Ceiling},
+    {"FLOOR", Unary::Floor},
+    {"INTPART", Unary::IntPart},
+    {"NOT", Unary::Not},
+    {"SGN", Unary::Sgn},
+    {"RAND", Unary::Rand},
+    {"BARSCOUNT", Unary::BarsCount},
+    {"BARSLAST", Unary::BarsLast},
     {"BARSSINCE", Unary::BarsSince},
 };
 
 constexpr NamedOp<Binary> kBinaryOps[] = {
-    {"POW", Binary::Pow}, {"MAX", Binary::Max}, {"MIN", Binary::Min},
+    {"POW", Binary::Pow}, {"MAX", Binary::Max},     {"MIN", Binary::Min},
     {"MOD", Binary::Mod}, {"CROSS", Binary::Cross},
 };
-
-template <typename E, size_t N>
-std::optional<E> findOp(const NamedOp<E> (&table)[N], const QString& name) {
-    for (const auto& entry : table) {
-        if (name == QLatin1StringView(entry.name))
-            return entry.op;
-    }
-    return std::nullopt;
-}
 
 double degrees(double x) {
     return std::numbers::pi * x / 180.0;
@@ -60,31 +77,49 @@ double degrees(double x) {
 // The functions whose value at a bar depends on that bar's operand only.
 double pointValue(Unary op, double x) {
     switch (op) {
-    case Unary::Sin: return std::sin(degrees(x));
-    case Unary::Cos: return std::cos(degrees(x));
-    case Unary::Tan: return std::tan(degrees(x));
+    case Unary::Sin:
+        return std::sin(degrees(x));
+    case Unary::Cos:
+        return std::cos(degrees(x));
+    case Unary::Tan:
+        return std::tan(degrees(x));
     // The argument is converted from degrees like the direct functions; the result is radians.
-    case Unary::Asin: return std::asin(degrees(x));
-    case Unary::Acos: return std::acos(degrees(x));
-    case Unary::Atan: return std::atan(degrees(x));
-    case Unary::Abs: return std::fabs(x);
-    case Unary::Sqrt: return std::sqrt(x);
+    case Unary::Asin:
+        return std::asin(degrees(x));
+    case Unary::Acos:
+        return std::acos(degrees(x));
+    case Unary::Atan:
+        return std::atan(degrees(x));
+    case Unary::Abs:
+        return std::fabs(x);
+    case Unary::Sqrt:
+        return std::sqrt(x);
     // LN is the same base-10 logarithm as LOG; formulas written for this terminal rely on it.
     case Unary::Log:
-    case Unary::Ln: return std::log10(x);
-    case Unary::Exp: return std::exp(x);
-    case Unary::Reverse: return -x;
-    case Unary::Ceiling: return std::ceil(x);
-    case Unary::Floor: return std::floor(x);
-    case Unary::IntPart: return std::trunc(x);
-    case Unary::Not: return x == 0.0 ? 1.0 : 0.0;
-    case Unary::Sgn: return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0);
+    case Unary::Ln:
+        return std::log10(x);
+    case Unary::Exp:
+        return std::exp(x);
+    case Unary::Reverse:
+        return -x;
+    case Unary::Ceiling:
+        return std::ceil(x);
+    case Unary::Floor:
+        return std::floor(x);
+    case Unary::IntPart:
+        return std::trunc(x);
+    case Unary::Not:
+        return x == 0.0 ? 1.0 : 0.0;
+    case Unary::Sgn:
+        return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0);
     case Unary::Rand: {
         const long long n = std::llabs(truncArg(x));
-        return n == 0 ? 0.0 : static_cast<double>(QRandomGenerator::global()->bounded(
-                                  static_cast<quint64>(n)));
+        return n == 0 ? 0.0
+                      : static_cast<double>(
+                            QRandomGenerator::global()->bounded(static_cast<quint64>(n)));
     }
-    default: return 0.0;
+    default:
+        return 0.0;
     }
 }
 
@@ -101,19 +136,25 @@ bool TGS::CalcUnaryFunc(const QString& ResultName, const QString& AName, const T
     Tbian* r = NewSeries(ResultName, count);
     int lastTrue = -1;  // latest bar before i with X > 0
     int firstTrue = -1; // first bar with X > 0
-    for (int i = FirstCalcBar; i < count; ++i) {
+    for (int i = firstCalcBar(*this); i < count; ++i) {
         double v = 0.0;
         switch (*op) {
-        case Unary::BarsCount: v = i + 1; break;
+        case Unary::BarsCount:
+            v = i + 1;
+            break;
         // Bars between i and the last earlier bar with X > 0, minus one; 0 when there is none.
-        case Unary::BarsLast: v = lastTrue < 0 ? 0.0 : i - lastTrue - 1; break;
+        case Unary::BarsLast:
+            v = lastTrue < 0 ? 0.0 : i - lastTrue - 1;
+            break;
         // Bars since the first bar with X > 0; 0 up to that bar.
         case Unary::BarsSince:
             if (firstTrue < 0 && x->at(i) > 0.0)
                 firstTrue = i;
             v = firstTrue < 0 ? 0.0 : i - firstTrue;
             break;
-        default: v = pointValue(*op, x->at(i)); break;
+        default:
+            v = pointValue(*op, x->at(i));
+            break;
         }
         if (x->at(i) > 0.0)
             lastTrue = i;
@@ -133,14 +174,20 @@ bool TGS::CalcBinaryFunc(const QString& ResultName, const QString& AName,
     if (!a || !b)
         return false;
     Tbian* r = NewSeries(ResultName, count);
-    for (int i = FirstCalcBar; i < count; ++i) {
+    for (int i = firstCalcBar(*this); i < count; ++i) {
         const double x = a->at(i);
         const double y = b->at(i);
         double v = 0.0;
         switch (*op) {
-        case Binary::Pow: v = std::pow(x, y); break;
-        case Binary::Max: v = x > y ? x : y; break;
-        case Binary::Min: v = x > y ? y : x; break;
+        case Binary::Pow:
+            v = std::pow(x, y);
+            break;
+        case Binary::Max:
+            v = x > y ? x : y;
+            break;
+        case Binary::Min:
+            v = x > y ? y : x;
+            break;
         case Binary::Mod: {
             const long long p = truncArg64(x);
             const long long q = truncArg64(y);
@@ -176,7 +223,7 @@ bool TGS::FuncIf(QString& ResultName, QString& FuncName, TFormulaArgs& Args) {
     if (!cond || !a || !b)
         return false;
     Tbian* r = NewSeries(ResultName, count);
-    for (int i = FirstCalcBar; i < count; ++i)
+    for (int i = firstCalcBar(*this); i < count; ++i)
         r->Values[i] = cond->at(i) != 0.0 ? a->at(i) : b->at(i);
     return true;
 }
@@ -190,7 +237,7 @@ bool TGS::FuncBetween(QString& ResultName, QString& FuncName, TFormulaArgs& Args
     if (!x || !a || !b)
         return false;
     Tbian* r = NewSeries(ResultName, count);
-    for (int i = FirstCalcBar; i < count; ++i) {
+    for (int i = firstCalcBar(*this); i < count; ++i) {
         const double v = x->at(i);
         const bool inside = (a->at(i) > v && v > b->at(i)) || (a->at(i) < v && v < b->at(i));
         r->Values[i] = inside ? 1.0 : 0.0;

@@ -11,38 +11,24 @@ using namespace formulafuncs;
 
 namespace {
 
-enum class Window {
-    Ma, Ema, Wma, Xma, Forecast, Sum, Count, Ref, RefX, Hhv, Llv, BackSet, Filter, Slope, Zig
+// What every window function reads: X's values, the bar count, n, and for REF and REFX the
+// period series when N names one.
+struct WindowArgs {
+    const Operand& x;
+    int count;
+    int n;
+    const std::optional<Operand>& periods;
 };
-
-struct NamedWindow {
-    const char* name;
-    Window op;
-};
-
-constexpr NamedWindow kWindowOps[] = {
-    {"MA", Window::Ma},         {"EMA", Window::Ema},       {"EXPMA", Window::Ema},
-    {"WMA", Window::Wma},       {"XMA", Window::Xma},       {"FORECAST", Window::Forecast},
-    {"SUM", Window::Sum},       {"COUNT", Window::Count},   {"REF", Window::Ref},
-    {"REFX", Window::RefX},     {"HHV", Window::Hhv},       {"LLV", Window::Llv},
-    {"BACKSET", Window::BackSet}, {"FILTER", Window::Filter}, {"SLOPE", Window::Slope},
-    {"ZIG", Window::Zig},
-};
-
-std::optional<Window> findWindow(const QString& name) {
-    for (const auto& entry : kWindowOps) {
-        if (name == QLatin1StringView(entry.name))
-            return entry.op;
-    }
-    return std::nullopt;
-}
 
 // Extremes are seeded with these bounds, so values beyond them are cut to them.
 constexpr double kHhvFloor = -1000000.0;
 constexpr double kLlvCeiling = 1000000.0;
 
 // Running mean; divides by the bars seen while fewer than n (n = 0 divides 0 by 0).
-void movingAverage(const Operand& x, int count, int n, double* out) {
+void movingAverage(const WindowArgs& w, double* out) {
+    const Operand& x = w.x;
+    const int count = w.count;
+    const int n = w.n;
     double total = 0.0;
     for (int i = 0; i < count; ++i) {
         total += x.at(i);
@@ -52,7 +38,10 @@ void movingAverage(const Operand& x, int count, int n, double* out) {
     }
 }
 
-void exponentialAverage(const Operand& x, int count, int n, double* out) {
+void exponentialAverage(const WindowArgs& w, double* out) {
+    const Operand& x = w.x;
+    const int count = w.count;
+    const int n = w.n;
     if (count > 0)
         out[0] = x.at(0);
     const double dn = n;
@@ -63,7 +52,10 @@ void exponentialAverage(const Operand& x, int count, int n, double* out) {
 }
 
 // Linear weights, the newest bar weighing n (or i+1 while the window is not yet full).
-void weightedAverage(const Operand& x, int count, int n, double* out) {
+void weightedAverage(const WindowArgs& w, double* out) {
+    const Operand& x = w.x;
+    const int count = w.count;
+    const int n = w.n;
     double growing = 0.0;
     const double dn = n;
     for (int i = 0; i < count; ++i) {
@@ -81,7 +73,10 @@ void weightedAverage(const Operand& x, int count, int n, double* out) {
 
 // Centred mean over 2h+1 bars, cut at both ends of the data; it uses later bars. An empty
 // window (n = 0) divides 0 by 0.
-void centredAverage(const Operand& x, int count, int n, double* out) {
+void centredAverage(const WindowArgs& w, double* out) {
+    const Operand& x = w.x;
+    const int count = w.count;
+    const int n = w.n;
     const long long h = n - n / 2 - 1;
     for (int i = 0; i < count; ++i) {
         const long long lo = std::max(0LL, i - h);
@@ -93,7 +88,10 @@ void centredAverage(const Operand& x, int count, int n, double* out) {
     }
 }
 
-void runningSum(const Operand& x, int count, int n, double* out) {
+void runningSum(const WindowArgs& w, double* out) {
+    const Operand& x = w.x;
+    const int count = w.count;
+    const int n = w.n;
     double total = 0.0;
     for (int i = 0; i < count; ++i) {
         total += x.at(i);
@@ -103,7 +101,10 @@ void runningSum(const Operand& x, int count, int n, double* out) {
     }
 }
 
-void runningCount(const Operand& x, int count, int n, double* out) {
+void runningCount(const WindowArgs& w, double* out) {
+    const Operand& x = w.x;
+    const int count = w.count;
+    const int n = w.n;
     int counter = 0;
     for (int i = 0; i < count; ++i) {
         if (x.at(i) > 0.0)
@@ -116,35 +117,55 @@ void runningCount(const Operand& x, int count, int n, double* out) {
 
 // REF (ahead = false) and REFX (ahead = true). The offset is n, or the period series' value at
 // each bar; a source bar outside the data is cut to the first or last bar.
-void reference(const Operand& x, int count, int n, const std::optional<Operand>& periods,
-               bool ahead, double* out) {
-    const int last = count - 1;
-    for (int i = 0; i < count; ++i) {
-        const long long m = periods ? truncArg(periods->at(i)) : n;
+void reference(const WindowArgs& w, bool ahead, double* out) {
+    const int last = w.count - 1;
+    for (int i = 0; i < w.count; ++i) {
+        const long long m = w.periods ? truncArg(w.periods->at(i)) : w.n;
         long long source;
         if (ahead)
             source = i + m < last ? i + m : i;
         else
             source = i < m ? 0 : i - m;
-        out[i] = x.at(static_cast<int>(std::clamp(source, 0LL, static_cast<long long>(last))));
+        out[i] = w.x.at(static_cast<int>(std::clamp(source, 0LL, static_cast<long long>(last))));
     }
+}
+
+void refBack(const WindowArgs& w, double* out) {
+    reference(w, false, out);
+}
+
+void refAhead(const WindowArgs& w, double* out) {
+    reference(w, true, out);
 }
 
 // Window of n+1 bars, seeded with the given bound.
 template <typename Better>
-void extreme(const Operand& x, int count, int n, double seed, Better better, double* out) {
-    for (int i = 0; i < count; ++i) {
+void extreme(const WindowArgs& w, double seed, Better better, double* out) {
+    for (int i = 0; i < w.count; ++i) {
         double best = seed;
-        for (long long j = std::max(0LL, static_cast<long long>(i) - n); j <= i; ++j) {
-            if (better(x.at(static_cast<int>(j)), best))
-                best = x.at(static_cast<int>(j));
+        for (long long j = std::max(0LL, static_cast<long long>(i) - w.n); j <= i; ++j) {
+            if (better(w.x.at(static_cast<int>(j)), best))
+                best = w.x.at(static_cast<int>(j));
         }
         out[i] = best;
     }
 }
 
+void highest(const WindowArgs& w, double* out) {
+    extreme(
+        w, kHhvFloor, [](double v, double best) { return v > best; }, out);
+}
+
+void lowest(const WindowArgs& w, double* out) {
+    extreme(
+        w, kLlvCeiling, [](double v, double best) { return v < best; }, out);
+}
+
 // Marks n+1 bars up to each bar where X is exactly 1; other bars keep their value.
-void backSet(const Operand& x, int count, int n, double* out) {
+void backSet(const WindowArgs& w, double* out) {
+    const Operand& x = w.x;
+    const int count = w.count;
+    const int n = w.n;
     for (int i = 0; i < count; ++i) {
         if (x.at(i) != 1.0)
             continue;
@@ -154,7 +175,10 @@ void backSet(const Operand& x, int count, int n, double* out) {
 }
 
 // Keeps a 1 of X only when X was not 1 on the n-1 bars before; other bars keep their value.
-void filterSignals(const Operand& x, int count, int n, double* out) {
+void filterSignals(const WindowArgs& w, double* out) {
+    const Operand& x = w.x;
+    const int count = w.count;
+    const int n = w.n;
     for (int i = 0; i < count; ++i) {
         if (x.at(i) != 1.0)
             continue;
@@ -167,7 +191,10 @@ void filterSignals(const Operand& x, int count, int n, double* out) {
 
 // Regression over the n bars before bar i, k counting back in time (a rising series gives a
 // negative slope). Bars before n have no window and get 0.
-void slope(const Operand& x, int count, int n, double* out) {
+void slope(const WindowArgs& w, double* out) {
+    const Operand& x = w.x;
+    const int count = w.count;
+    const int n = w.n;
     const long long m = (n + 1LL) / 2;
     for (int i = 0; i < count; ++i) {
         if (i < n) {
@@ -188,11 +215,46 @@ void slope(const Operand& x, int count, int n, double* out) {
     }
 }
 
+// 3 WMA - 2 MA of the same X and n.
+void forecast(const WindowArgs& w, double* out) {
+    std::vector<double> wma(static_cast<size_t>(w.count));
+    std::vector<double> ma(static_cast<size_t>(w.count));
+    weightedAverage(w, wma.data());
+    movingAverage(w, ma.data());
+    for (int i = 0; i < w.count; ++i)
+        out[i] = 3.0 * wma[static_cast<size_t>(i)] - 2.0 * ma[static_cast<size_t>(i)];
+}
+
+void zig(const WindowArgs& w, double* out) {
+    zigzag(w.x, w.count, w.n, out);
+}
+
+using WindowFunc = void (*)(const WindowArgs&, double*);
+
+constexpr NamedOp<WindowFunc> kWindowOps[] = {
+    {"MA", movingAverage},
+    {"EMA", exponentialAverage},
+    {"EXPMA", exponentialAverage},
+    {"WMA", weightedAverage},
+    {"XMA", centredAverage},
+    {"FORECAST", forecast},
+    {"SUM", runningSum},
+    {"COUNT", runningCount},
+    {"REF", refBack},
+    {"REFX", refAhead},
+    {"HHV", highest},
+    {"LLV", lowest},
+    {"BACKSET", backSet},
+    {"FILTER", filterSignals},
+    {"SLOPE", slope},
+    {"ZIG", zig},
+};
+
 } // namespace
 
 bool TGS::CalcSeriesFunc(const QString& ResultName, const QString& AName,
                          const TFormulaArgs& Args) {
-    const auto op = findWindow(AName);
+    const auto op = findOp(kWindowOps, AName);
     if (!op)
         return false;
     const auto period = numberArg(*this, Args[1]);
@@ -205,41 +267,9 @@ bool TGS::CalcSeriesFunc(const QString& ResultName, const QString& AName,
     if (!count)
         return false;
     const auto x = Operand::series(*this, Args[0], *count);
-    std::optional<Operand> periods;
-    if (*op == Window::Ref || *op == Window::RefX)
-        periods = Operand::series(*this, Args[1], *count);
-
+    const auto periods = Operand::series(*this, Args[1], *count);
     Tbian* r = NewSeries(ResultName, *count);
-    double* out = &r->Values[0];
-    switch (*op) {
-    case Window::Ma: movingAverage(*x, *count, n, out); break;
-    case Window::Ema: exponentialAverage(*x, *count, n, out); break;
-    case Window::Wma: weightedAverage(*x, *count, n, out); break;
-    case Window::Xma: centredAverage(*x, *count, n, out); break;
-    case Window::Forecast: {
-        std::vector<double> wma(static_cast<size_t>(*count));
-        std::vector<double> ma(static_cast<size_t>(*count));
-        weightedAverage(*x, *count, n, wma.data());
-        movingAverage(*x, *count, n, ma.data());
-        for (int i = 0; i < *count; ++i)
-            out[i] = 3.0 * wma[static_cast<size_t>(i)] - 2.0 * ma[static_cast<size_t>(i)];
-        break;
-    }
-    case Window::Sum: runningSum(*x, *count, n, out); break;
-    case Window::Count: runningCount(*x, *count, n, out); break;
-    case Window::Ref: reference(*x, *count, n, periods, false, out); break;
-    case Window::RefX: reference(*x, *count, n, periods, true, out); break;
-    case Window::Hhv:
-        extreme(*x, *count, n, kHhvFloor, [](double v, double best) { return v > best; }, out);
-        break;
-    case Window::Llv:
-        extreme(*x, *count, n, kLlvCeiling, [](double v, double best) { return v < best; }, out);
-        break;
-    case Window::BackSet: backSet(*x, *count, n, out); break;
-    case Window::Filter: filterSignals(*x, *count, n, out); break;
-    case Window::Slope: slope(*x, *count, n, out); break;
-    case Window::Zig: zigzag(*x, *count, n, out); break;
-    }
+    (*op)({*x, *count, n, periods}, &r->Values[0]);
     return true;
 }
 

@@ -12,33 +12,26 @@ namespace {
 
 enum class Stat { Std, StdP, Var, VarP, DevSq, AveDev };
 
-struct NamedStat {
-    const char* name;
-    Stat op;
+constexpr NamedOp<Stat> kStatOps[] = {
+    {"STD", Stat::Std},   {"STDP", Stat::StdP},   {"VAR", Stat::Var},
+    {"VARP", Stat::VarP}, {"DEVSQ", Stat::DevSq}, {"AVEDEV", Stat::AveDev},
 };
-
-constexpr NamedStat kStatOps[] = {
-    {"STD", Stat::Std},     {"STDP", Stat::StdP},   {"VAR", Stat::Var},
-    {"VARP", Stat::VarP},   {"DEVSQ", Stat::DevSq}, {"AVEDEV", Stat::AveDev},
-};
-
-std::optional<Stat> findStat(const QString& name) {
-    for (const auto& entry : kStatOps) {
-        if (name == QLatin1StringView(entry.name))
-            return entry.op;
-    }
-    return std::nullopt;
-}
 
 double statistic(Stat op, double squares, double deviations, double k) {
     switch (op) {
-    case Stat::Std: return std::sqrt(squares / (k - 1.0));
-    case Stat::StdP: return std::sqrt(squares / k);
-    case Stat::Var: return squares / (k - 1.0);
-    case Stat::VarP: return squares / k;
-    case Stat::DevSq: return squares;
+    case Stat::Std:
+        return std::sqrt(squares / (k - 1.0));
+    case Stat::StdP:
+        return std::sqrt(squares / k);
+    case Stat::Var:
+        return squares / (k - 1.0);
+    case Stat::VarP:
+        return squares / k;
+    case Stat::DevSq:
+        return squares;
     // The sum of absolute deviations, not divided by the bar count.
-    case Stat::AveDev: return deviations;
+    case Stat::AveDev:
+        return deviations;
     }
     return 0.0;
 }
@@ -46,7 +39,7 @@ double statistic(Stat op, double squares, double deviations, double k) {
 } // namespace
 
 bool TGS::CalcStatFunc(const QString& ResultName, const QString& AName, const TFormulaArgs& Args) {
-    const auto op = findStat(AName);
+    const auto op = findOp(kStatOps, AName);
     if (!op)
         return false;
     const auto period = numberArg(*this, Args[1]);

@@ -16,6 +16,9 @@ const char* const kDefaultColours[] = {"colorwhite", "coloryellow", "colormagent
                                        "colorgreen", "colorgray",   "colorblue"};
 constexpr int kDefaultColourCount = 6;
 
+// "COLOR" followed by six hexadecimal digits BBGGRR.
+constexpr int kHexColourWordBytes = 11;
+
 // Two-operand operators in the order the executor looks for them.
 const char* const kOperators[] = {"+", "-", "*", "/", ">=", "<=", "<>", "<", ">", "=", "|", "&"};
 
@@ -215,7 +218,7 @@ TColor TGS::ColorFromName(const QString& name) {
             return colour.value;
     }
     const QByteArray bytes = upper.toUtf8();
-    if (bytes.size() == 11 && bytes.startsWith("COLOR")) {
+    if (bytes.size() == kHexColourWordBytes && bytes.startsWith("COLOR")) {
         TColor value = 0;
         bool hex = true;
         for (const char ch : bytes.right(6)) {
