@@ -8,8 +8,7 @@ namespace {
 constexpr int NoPixel = -1;
 
 // `convert` applied to the pane's layout, or NoPixel without one.
-template <typename Convert>
-auto withLayout(const TGS& pane, Convert convert) {
+template <typename Convert> auto withLayout(const TGS& pane, Convert convert) {
     using Value = typename decltype(convert(*LineLayout::fromPane(pane)))::value_type;
     const auto layout = LineLayout::fromPane(pane);
     return layout ? convert(*layout).value_or(Value(NoPixel)) : Value(NoPixel);

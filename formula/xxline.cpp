@@ -58,8 +58,8 @@ public:
         m_canvas.TextOut(left, top - m_top, s.Text);
     }
     void operator()(const ShapeArc& s) {
-        m_canvas.Arc(s.Box.Left, s.Box.Top - m_top, s.Box.Right, s.Box.Bottom - m_top,
-                     s.Start.x(), s.Start.y() - m_top, s.End.x(), s.End.y() - m_top);
+        m_canvas.Arc(s.Box.Left, s.Box.Top - m_top, s.Box.Right, s.Box.Bottom - m_top, s.Start.x(),
+                     s.Start.y() - m_top, s.End.x(), s.End.y() - m_top);
     }
     void operator()(const ShapeRectangle& s) {
         m_canvas.Rectangle(s.Box.Left, s.Box.Top - m_top, s.Box.Right, s.Box.Bottom - m_top);
@@ -140,8 +140,8 @@ int XXLine::HitTest(const TGS& pane, int x, int y) const {
         for (const ShapeElement& element :
              buildShape(*this, anchors, *layout, ShapeFrame::forHitTest(*layout))) {
             const auto* s = std::get_if<ShapeSegment>(&element);
-            if (s != nullptr && PointSegmentDistance(s->From.x(), s->From.y(), s->To.x(),
-                                                     s->To.y(), x, y) < NearDistance) {
+            if (s != nullptr && PointSegmentDistance(s->From.x(), s->From.y(), s->To.x(), s->To.y(),
+                                                     x, y) < NearDistance) {
                 hit = true;
                 break;
             }

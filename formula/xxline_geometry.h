@@ -74,10 +74,10 @@ inline int markedAnchors(int pointCount, bool drawing) {
 // Where a line's shape is built for: extents and clipping differ between drawing (by mode) and
 // hit testing. All coordinates are chart pixels.
 struct ShapeFrame {
-    int ExtentTop = 0;    // vertical extent of full-height lines
+    int ExtentTop = 0; // vertical extent of full-height lines
     int ExtentBottom = 0;
-    TRect ClipRect;       // where speed-resistance and Gann rays end
-    int VisibleTop = 0;   // a level row is shown when VisibleTop < row < VisibleBottom
+    TRect ClipRect;     // where speed-resistance and Gann rays end
+    int VisibleTop = 0; // a level row is shown when VisibleTop < row < VisibleBottom
     int VisibleBottom = 0;
     bool Drawing = false; // anchors not yet placed hold back parts; labels are made
     bool LevelLabelsLeft = false;
@@ -90,9 +90,9 @@ struct ShapeFrame {
 
 // Elements of a line's shape, in drawing order.
 enum class TextPlace {
-    TopLeft,     // at the point
-    PlotRight,   // on the line at row Point.y, ending at the plot's right edge
-    PlotLeft,    // on the line at row Point.y, starting 2 pixels right of the plot's left edge
+    TopLeft,   // at the point
+    PlotRight, // on the line at row Point.y, ending at the plot's right edge
+    PlotLeft,  // on the line at row Point.y, starting 2 pixels right of the plot's left edge
 };
 struct ShapeSegment {
     QPoint From, To;
@@ -112,8 +112,7 @@ struct ShapeArc {
 struct ShapeRectangle {
     TRect Box;
 };
-using ShapeElement =
-    std::variant<ShapeSegment, ShapePenStyle, ShapeText, ShapeArc, ShapeRectangle>;
+using ShapeElement = std::variant<ShapeSegment, ShapePenStyle, ShapeText, ShapeArc, ShapeRectangle>;
 
 // True when every anchor the line's kind uses could be converted.
 bool bodyAnchorsKnown(const XXLine& line, const AnchorPixels& anchors);

@@ -16,37 +16,38 @@ struct ToolInfo {
     int Anchors;
 };
 
+// Palette caption and anchors of each tool kind, from kind 1.
 constexpr std::array<ToolInfo, XXLine::LastToolKind> Tools = {{
-    {u"线段", 2},
-    {u"直线", 2},
-    {u"箭头", 2},
-    {u"射线", 2},
-    {u"价格通道线", 3},
-    {u"平行直线", 3},
-    {u"圆弧", 2},
-    {u"黄金价位线", 2},
-    {u"黄金目标线", 3},
-    {u"黄金分割", 2},
-    {u"百分比线", 2},
-    {u"波段线", 2},
-    {u"线形回归带", 2},
-    {u"延长线形回归带", 2},
-    {u"线形回归线", 2},
-    {u"周期线", 2},
-    {u"费波拉契线", 1},
-    {u"江恩时间序列", 1},
-    {u"阻速线", 2},
-    {u"江恩角度线", 2},
-    {u"矩形", 2},
-    {u"涨标记", 1},
-    {u"跌标记", 1},
-    {u"文字注释", 1},
+    {u"线段", 2},           // 1
+    {u"直线", 2},           // 2
+    {u"箭头", 2},           // 3
+    {u"射线", 2},           // 4
+    {u"价格通道线", 3},     // 5
+    {u"平行直线", 3},       // 6
+    {u"圆弧", 2},           // 7
+    {u"黄金价位线", 2},     // 8
+    {u"黄金目标线", 3},     // 9
+    {u"黄金分割", 2},       // 10
+    {u"百分比线", 2},       // 11
+    {u"波段线", 2},         // 12
+    {u"线形回归带", 2},     // 13
+    {u"延长线形回归带", 2}, // 14
+    {u"线形回归线", 2},     // 15
+    {u"周期线", 2},         // 16
+    {u"费波拉契线", 1},     // 17
+    {u"江恩时间序列", 1},   // 18
+    {u"阻速线", 2},         // 19
+    {u"江恩角度线", 2},     // 20
+    {u"矩形", 2},           // 21
+    {u"涨标记", 1},         // 22
+    {u"跌标记", 1},         // 23
+    {u"文字注释", 1},       // 24
 }};
 
 // Level ratios, held in single precision as the levels are computed from them.
 constexpr std::array<float, 6> GoldenRatios = {0.191F, 0.382F, 0.5F, 0.618F, 0.809F, 1.0F};
-constexpr std::array<float, 10> GoldenSection = {0.236F, 0.382F, 0.5F,   0.618F, 0.809F,
-                                                 1.382F, 1.618F, 2.0F,   2.382F, 2.618F};
+constexpr std::array<float, 10> GoldenSection = {0.236F, 0.382F, 0.5F, 0.618F, 0.809F,
+                                                 1.382F, 1.618F, 2.0F, 2.382F, 2.618F};
 constexpr std::array<float, 3> Percentages = {0.25F, 0.333F, 0.5F};
 constexpr float Eighth = 0.125F;
 constexpr int Eighths = 7;
@@ -278,7 +279,8 @@ private:
         pen(true);
         const double base = m_layout.levelPrice(y(1));
         rowLabel(y(1), baseLabel(base));
-        const TextPlace place = m_frame.LevelLabelsLeft ? TextPlace::PlotLeft : TextPlace::PlotRight;
+        const TextPlace place =
+            m_frame.LevelLabelsLeft ? TextPlace::PlotLeft : TextPlace::PlotRight;
         for (const float r : GoldenRatios) {
             level((1.0 + r) * base, (1.0 + r) * 100.0, place);
             level((1.0 - r) * base, (1.0 - r) * 100.0, place);
@@ -315,8 +317,7 @@ private:
         return {p1, p2};
     }
 
-    template <size_t N>
-    void sectionLevels(const std::array<float, N>& ratios) {
+    template <size_t N> void sectionLevels(const std::array<float, N>& ratios) {
         const auto [p1, p2] = moveLevelsStart();
         for (const float g : ratios)
             level(p1 + (p2 - p1) * g, g * 100.0);

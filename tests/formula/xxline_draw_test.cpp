@@ -20,11 +20,7 @@ const QString YellowDot = QStringLiteral("pen=$00FFFF,1,psDot");
 const QString Font8 = QStringLiteral(" font=WenQuanYi Micro Hei,8,$00FFFF brush=clear");
 
 QString Seg(int x0, int y0, int x1, int y1, const QString& pen = Yellow) {
-    return QStringLiteral("MoveTo(%1,%2)\nLineTo(%1,%2-%3,%4) ")
-               .arg(x0)
-               .arg(y0)
-               .arg(x1)
-               .arg(y1) +
+    return QStringLiteral("MoveTo(%1,%2)\nLineTo(%1,%2-%3,%4) ").arg(x0).arg(y0).arg(x1).arg(y1) +
            pen;
 }
 
@@ -74,7 +70,10 @@ TEST(XXLineDraw, KindsByMode) {
         {"zero-length arrow has no head", 3, {{2, 50}, {2, 50}}, 1, {Seg(24, 60, 24, 60)}},
         {"ray to the plot's edge", 4, Rising, 1, {Seg(24, 30, 184, 110)}},
         {"vertical ray up to the plot's top", 4, {{5, 80}, {5, 90}}, 1, {Seg(54, 30, 54, 10)}},
-        {"stored vertical ray up to the image's top", 4, {{5, 80}, {5, 90}}, 0,
+        {"stored vertical ray up to the image's top",
+         4,
+         {{5, 80}, {5, 90}},
+         0,
          {Seg(54, 30, 54, 0)}},
         {"horizontal ray left", 4, {{5, 50}, {1, 50}}, 1, {Seg(54, 60, 0, 60)}},
         {"rectangle outline",
@@ -105,6 +104,28 @@ TEST(XXLineDraw, KindsByMode) {
         const auto pane = DrawnPane();
         EXPECT_EQ(DrawLog(MakeLine(c.kind, c.anchors), pane.get(), c.mode), Lines(c.expected));
     }
+}
+
+TEST(XXLineDraw, GannAngleFan) {
+    // (24, 90) -> (104, 30): the solid axes and 1:1 ray, then eight dotted rays with labels.
+    const auto pane = DrawnPane();
+    const QString log = DrawLog(MakeLine(20, {{2, 20}, {10, 80}}), pane.get(), 1);
+    const QStringList expected = {
+        Seg(24, 90, 24, 10),
+        Seg(24, 90, 400, 90),
+        Seg(24, 90, 144, 0),
+        Text(104, 60, QStringLiteral("2:1")),
+        Seg(24, 90, 264, 0, YellowDot),
+    };
+    EXPECT_TRUE(log.startsWith(Lines(expected))) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("LineTo")), 11);
+    EXPECT_EQ(log.count(QStringLiteral("psDot")), 8);
+    for (const auto& label :
+         {Text(104, 83, QStringLiteral("8:1")), Text(64, 30, QStringLiteral("2:1")),
+          Text(34, 30, QStringLiteral("8:1"))})
+        EXPECT_TRUE(log.contains(label)) << label.toStdString();
+    // Drawn right to left: nothing.
+    EXPECT_EQ(DrawLog(MakeLine(20, {{10, 20}, {2, 80}}), pane.get(), 1), QString());
 }
 
 TEST(XXLineDraw, ArcCases) {
@@ -164,8 +185,8 @@ TEST(XXLineDraw, FibonacciLines) {
         int x;
         const char* label;
     };
-    const std::vector<Column> columns = {{24, "1"},  {24, "1"},  {34, "2"},   {44, "3"},  {64, "5"},
-                                         {94, "8"},  {144, "13"}, {224, "21"}, {354, "34"}};
+    const std::vector<Column> columns = {{24, "1"}, {24, "1"},   {34, "2"},   {44, "3"},  {64, "5"},
+                                         {94, "8"}, {144, "13"}, {224, "21"}, {354, "34"}};
     QStringList expected;
     for (const auto& c : columns) {
         expected << Seg(c.x, 10, c.x, 110) << Text(c.x + 2, 10, QString::fromLatin1(c.label));
