@@ -100,10 +100,11 @@ void diagonalFill(ICanvas& canvas, TColor from, TColor to, BackStyle style) {
     const GradientSteps steps(from, to, d);
     const bool flipX = style == BackStyle::wRightTop || style == BackStyle::wRightBottom;
     const bool flipY = style == BackStyle::wLeftBottom || style == BackStyle::wRightBottom;
+    const double halfD = static_cast<double>(d) * 0.5;
     for (int y = 0; y < h; ++y) {
+        const double rowShare = static_cast<double>(w) * y / h;
         for (int x = 0; x < w; ++x) {
-            const double k =
-                (x + static_cast<double>(w) * y / h) * (static_cast<double>(d) * 0.5) / w;
+            const double k = (x + rowShare) * halfD / w;
             canvas.SetPixels(flipX ? w - 1 - x : x, flipY ? h - 1 - y : y, steps.At(k));
         }
     }
@@ -275,7 +276,12 @@ void GradientFill(ICanvas* bitmap, TColor fromColor, TColor toColor, BackStyle s
             last = steps.At(style == BackStyle::wLeft ? x : x + 1);
             row[column] = ToQColor(last).rgb();
         }
-        canvas.StretchDraw({0, 0, w, h}, strip);
+        if (h == 1) { // a bar's one-row scratch image: no painter needed
+            for (int x = 0; x < w; ++x)
+                canvas.SetPixels(x, 0, FromQColor(QColor(row[x])));
+        } else {
+            canvas.StretchDraw({0, 0, w, h}, strip);
+        }
         canvas.Pen().Color = last; // as the last column's line leaves it
         break;
     }

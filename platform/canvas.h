@@ -25,8 +25,12 @@
 // - setting the brush colour makes a clear brush solid;
 // - pixels outside the surface are ignored when written.
 
+// Pen styles in the classic order; the dashes of a 1-pixel pen are 18-6, dot 3-3, dash-dot
+// 9-6-3-6 and dash-dot-dot 9-3-3-3-3-3 pixels.
 enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot };
+// How the pen combines with the pixels: it replaces them.
 enum class TPenMode { pmCopy };
+// A solid brush fills; a clear one leaves the background.
 enum class TBrushStyle { bsSolid, bsClear };
 
 // Face and size of the user interface font; the face covers Chinese text.
@@ -65,6 +69,7 @@ private:
     TBrushStyle m_style = TBrushStyle::bsSolid;
 };
 
+// Style flags of a font.
 struct TFontStyles {
     bool Bold = false;
     bool Italic = false;
@@ -88,6 +93,7 @@ class ICanvas {
 public:
     virtual ~ICanvas() = default;
 
+    // The drawing tools; a change applies to the calls that follow.
     TPen& Pen() { return m_pen; }
     const TPen& Pen() const { return m_pen; }
     TBrush& Brush() { return m_brush; }

@@ -27,6 +27,7 @@ public:
     RasterCanvas(const RasterCanvas&) = delete;
     RasterCanvas& operator=(const RasterCanvas&) = delete;
 
+    // The image drawn into.
     QImage& Image() { return m_image; }
 
     int Width() const override { return m_image.width(); }

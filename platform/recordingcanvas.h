@@ -27,6 +27,7 @@ public:
 
     explicit RecordingCanvas(int width = 0, int height = 0, TColor background = Colors::Black);
 
+    // The calls so far, one line each, oldest first.
     const QStringList& Log() const { return m_log; }
     void ClearLog() { m_log.clear(); }
 
