@@ -296,9 +296,11 @@ void Renderer::outputLayer() {
     const bool sameSize = gs.PaneBitmap.width() == p.W && gs.PaneBitmap.height() == p.H;
     if (!gs.LinesVisible && gs.ForceRedraw == 0 && gs.DrawnFirstBar == p.first &&
         static_cast<double>(gs.DrawnBarWidth) == p.barWidth && sameSize) {
-        // A time-share plot runs from the left strip to W'; all of it comes back.
+        // A time-share plot runs from the left strip to W'; all of it comes back. On K-line
+        // panes the band above the plot comes back too: the label of the highest price lies
+        // there, and nothing in it changes without a redraw being forced.
         const TRect area = gs.TimeShare ? TRect{p.leftStrip, p.top, p.innerW, p.H}
-                                        : TRect{0, p.top, p.innerW - p.leftStrip, p.H};
+                                        : TRect{0, 0, p.innerW - p.leftStrip, p.H};
         c.CopyRect(area, gs.PaneBitmap, area);
         return;
     }
