@@ -90,6 +90,7 @@ void Renderer::layout(double barWidth) {
 
     gs.PlotRect.Left = 0;
     gs.PlotRect.Right = p.W - p.leftStrip - p.rightStrip + 1;
+    p.windowTop = gs.PlotRect.Top;
     gs.PlotRect.Top += p.top;
     gs.PlotRect.Bottom = gs.PlotRect.Top + p.H - p.top - p.bottom + 1;
 
@@ -373,6 +374,10 @@ void Renderer::Run(int firstBar, double barWidth, int cursorX, int cursorY, int 
     DrawKeyboardCrosshair(p);
     if (p.isKLine())
         DrawPeriodName(p);
+    if (gs.LinesVisible) {
+        for (const auto& line : gs.DrawnLines)
+            line->DrawShape(&gs, c, XXLine::StoredMode, p.windowTop);
+    }
 }
 
 } // namespace

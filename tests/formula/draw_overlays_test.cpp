@@ -210,3 +210,30 @@ TEST_F(OverlayTest, PeriodNameCentresUnderTheValueStrip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OverlayTest, DrawnLinesComeLastWhenVisible) {
+    kLinePane(true);
+    gs.ZhouQi = 7;
+    auto line = std::make_unique<XXLine>();
+    line->ToolKind = 1;
+    line->PointCount = line->PointsPlaced = 2;
+    line->Bars = {1, 5, 0};
+    line->Prices = {12, 16, 0};
+    gs.DrawnLines.push_back(std::move(line));
+    QStringList log = draw(200, 200);
+    // The segment from bar 1 at 12 to bar 5 at 16, after the period name.
+    const QString segment = QStringLiteral("LineTo(%1,%2-%3,%4) pen=$00FFFF")
+                                .arg(gs.pixelOfBar(1))
+                                .arg(gs.pixelOfPrice(12))
+                                .arg(gs.pixelOfBar(5))
+                                .arg(gs.pixelOfPrice(16));
+    ASSERT_TRUE(has(log, segment)) << log.join(u'\n').toStdString();
+    EXPECT_GT(log.indexOf(matching(log, segment).first()),
+              log.indexOf(matching(log, QStringLiteral("\"日线\"")).first()));
+    gs.LinesVisible = false;
+    EXPECT_FALSE(has(draw(200, 200), QStringLiteral("pen=$00FFFF")));
+}
+
+} // namespace
