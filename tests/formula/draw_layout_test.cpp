@@ -420,3 +420,59 @@ TEST_F(PaneTest, NothingThrownLeavesDraw) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PaneTest, KLineUnderlaySeparatesPeriods) {
+    kLinePane(true);
+    gs.ZhouQi = 9;
+    set("time", 2, 959);
+    set("time", 3, 1000);
+    set("time", 6, 1029);
+    set("time", 7, 1030);
+    QStringList log = draw(200, 200);
+    QStringList separators = log.filter(QStringLiteral(" pen=$0000FF,1,psDot"));
+    EXPECT_EQ(separators,
+              QStringList({QStringLiteral("LineTo(30,56-30,182) pen=$0000FF,1,psDot"),
+                           QStringLiteral("LineTo(70,56-70,182) pen=$0000FF,1,psDot")}));
+    EXPECT_TRUE(has(log, QStringLiteral("TextOut(0,184,\"10:00\")")));
+
+    // Day separators at every date change from bar 2 on, but not at the last bar.
+    gs.ZhouQi = 10;
+    log = draw(200, 200);
+    separators = log.filter(QStringLiteral(" pen=$0000FF,1,psDot"));
+    ASSERT_EQ(separators.size(), 7);
+    EXPECT_EQ(separators.first(), QStringLiteral("LineTo(20,56-20,182) pen=$0000FF,1,psDot"));
+    EXPECT_EQ(separators.last(), QStringLiteral("LineTo(80,56-80,182) pen=$0000FF,1,psDot"));
+    EXPECT_TRUE(has(log, QStringLiteral("TextOut(-4,184,\"0104\")")));
+}
+
+TEST_F(PaneTest, CloseOnlyDataIsDrawnAsDots) {
+    TGS pane;
+    pane.AddSeriesData(QStringLiteral("close"), std::vector<double>{10, 12, 11, 13, 12}, 5);
+    pane.TimeShare = false;
+    pane.DrawKFlag = 1;
+    pane.OutputList.Add(QStringLiteral("syline=close::colorwhite,"));
+    RecordingCanvas canvas(200, 121);
+    pane.Draw(canvas, 0, 10, -1, -1, 240, QString());
+    const QStringList dots = canvas.Log().filter(QStringLiteral("Ellipse("));
+    ASSERT_EQ(dots.size(), 5);
+    // Red where the close rose, cyan elsewhere (the first bar has nothing to rise from).
+    EXPECT_TRUE(dots[0].startsWith(QStringLiteral("Ellipse(40,")));
+    EXPECT_TRUE(dots[0].endsWith(QStringLiteral("brush=$FFFF00")));
+    EXPECT_TRUE(dots[1].endsWith(QStringLiteral("brush=$0000FF")));
+    EXPECT_TRUE(dots[2].endsWith(QStringLiteral("brush=$FFFF00")));
+    EXPECT_EQ(pane.OutputList.Count(), 1);
+}
+
+TEST_F(PaneTest, CurrentPaneOutlinesItsValueStrip) {
+    indicatorPane({});
+    gs.IsCurrentPane = true;
+    EXPECT_TRUE(has(draw(200, 121),
+                    QStringLiteral("Rectangle(159,1,200,120) pen=$000080,1,psSolid brush=clear")));
+    gs.TimeShare = true;
+    gs.ShowBottom = true;
+    EXPECT_TRUE(has(draw(200, 121), QStringLiteral("Rectangle(0,0,41,103) pen=$000080")));
+}
+
+} // namespace

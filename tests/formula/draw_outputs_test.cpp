@@ -320,3 +320,17 @@ TEST_F(OutputTest, SticksAndFlatCandlesOnARasterImage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OutputTest, MissingPriceOfIconsAndTextsIsReported) {
+    indicatorPane({QStringLiteral("drawtext=up,nosuch,'x',colorred"),
+                   QStringLiteral("drawicon=up,nosuch2,1"), QStringLiteral("syline=nosuch3")});
+    const QStringList log = draw(200, 121);
+    EXPECT_EQ(sink.Reported, QList<QString>({QStringLiteral("变量名: nosuch 没有定义!"),
+                                             QStringLiteral("变量名: nosuch2 没有定义!")}));
+    EXPECT_TRUE(sink.Shown.isEmpty());
+    EXPECT_FALSE(has(log, QStringLiteral("'x'")));
+}
+
+} // namespace
