@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "formula/tgs.h"
+#include "platform/delphi.h"
 #include "platform/messagesink.h"
 #include "tests/formula/sample_chart.h"
 
@@ -52,7 +53,7 @@ struct Chart {
     }
 
     void paint() {
-        const int first = Bars - static_cast<int>((Width - 40) / BarWidth);
+        const int first = Bars - Trunc((Width - 40) / BarWidth);
         sample::PaintChart(frame,
                            {{&price, 540},
                             {indicators[0].get(), 180},

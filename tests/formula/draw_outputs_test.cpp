@@ -334,3 +334,39 @@ TEST_F(OutputTest, MissingPriceOfIconsAndTextsIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OutputTest, NonFiniteValuesAreSkippedByEveryKind) {
+    // n = p1 with 0/0 at bar 3; each kind still draws bar 4 (columns 40..47).
+    std::vector<double> n{10, 11, 12, std::numeric_limits<double>::quiet_NaN(), 14, 15, 16,
+                          17, 18, 19};
+    feed("n", n);
+    struct Case {
+        const char* record;
+        const char* barFour;
+    };
+    const std::vector<Case> cases = {
+        {"syline=n::colorred", "LineTo(45,64-55,54)"},
+        {"partline=n,up,colorred,up,colorgreen", "LineTo(45,64-55,54)"},
+        {"fspartline=n,colorred,colorgreen", "LineTo(85,64-95,54)"},
+        {"stickline=up,n,p2,3,0,colorred", "Rectangle(40,64,43,74)"},
+        {"drawtext=up,n,'t',colorred", "TextOut(35,64,\"'t'\")"},
+        {"volstick=n,p2,p1,colorred,colorgreen", "FillRect(40,"},
+        {"colorstick=n,colorred,colorgreen", "LineTo(44,"},
+        {"drawkline=n,p2,p2,n", "Rectangle(40,"},
+        {"btx=n", "FillRect(90,"},
+        {"twr=n", "FillRect(50,"},
+    };
+    const int failures = HandledExceptionCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        indicatorPane({QString::fromLatin1(c.record)});
+        const QStringList log = draw(200, 121);
+        EXPECT_TRUE(has(log, QString::fromLatin1(c.barFour)));
+        EXPECT_FALSE(has(log, QStringLiteral("2147483")));
+    }
+    EXPECT_EQ(HandledExceptionCount(), failures);
+}
+
+} // namespace

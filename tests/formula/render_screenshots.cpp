@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 
 #include "formula/tgs.h"
+#include "platform/delphi.h"
 #include "sample_chart.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool kLineChart(const QDir& dir, bool fancy, const char* name) {
     volume.SetFormula(sample::VolFormula);
     macd.IsCurrentPane = true;
 
-    const int visible = static_cast<int>((Width - 40) / BarWidth);
+    const int visible = Trunc((Width - 40) / BarWidth);
     QImage chart(Width, 600, QImage::Format_RGB32);
     std::vector<QImage> windows;
     sample::PaintChart(chart, {{&price, 330}, {&macd, 140}, {&volume, 130}}, 300 - visible,
