@@ -27,6 +27,11 @@ constexpr double ScaleStartMin = 1e10;
 // A scale narrower than this is widened by ScalePad on both sides.
 constexpr double MinScaleRange = 0.00001;
 constexpr double ScalePad = 0.02;
+// A negative first bar starts here; one beyond the data shows the last bars.
+constexpr int NegativeFirstBar = 10;
+constexpr int LastBarsShown = 30;
+// Parameters listed in the legend title.
+constexpr int HeaderParams = 31;
 
 struct ScaleSeries {
     const Tbian* series;
@@ -126,7 +131,8 @@ void Renderer::header() {
     const bool withParams = !gs.Params[0].ParamName.isEmpty();
     if (withParams) {
         QStringList values;
-        for (int i = 0; i <= 30 && !gs.Params[static_cast<size_t>(i)].ParamName.isEmpty(); ++i)
+        for (int i = 0; i < HeaderParams && !gs.Params[static_cast<size_t>(i)].ParamName.isEmpty();
+             ++i)
             values.append(QString::number(gs.Params[static_cast<size_t>(i)].CurrentValue));
         legendTitle += u'(' + values.join(u',') + u')';
     }
@@ -237,9 +243,9 @@ bool Renderer::visibleRange(int firstBar) {
         gs.TimeShare ? p.minuteSlots : Trunc64((p.innerW - p.leftStrip) / p.barWidth);
     int first = firstBar;
     if (first < 0)
-        first = 10;
+        first = NegativeFirstBar;
     else if (first >= bars)
-        first = bars <= 30 ? 0 : bars - 30;
+        first = bars <= LastBarsShown ? 0 : bars - LastBarsShown;
     p.first = first;
     p.last = static_cast<int>(std::min<long long>(first + visible, bars));
     return p.last - p.first >= 2;
