@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "app/buildsettings.h"
@@ -147,6 +149,38 @@ TEST(WorkFolderTool, PrintsTheLauncherWordOfTheBuild) {
     ASSERT_TRUE(tool.waitForFinished(kToolWaitMs));
     EXPECT_EQ(tool.exitCode(), 0);
     EXPECT_EQ(QString::fromLocal8Bit(tool.readAllStandardOutput()), LauncherWord() + u'\n');
+}
+
+// The peer as the run command starts it: on a free port that it writes down once it listens,
+// serving until it is told to stop.
+TEST(RunCommandPeer, WritesTheFreePortItListensOnAndStopsOnTerm) {
+    QTemporaryDir folder;
+    const QString portFile = folder.filePath(QStringLiteral("peer.port"));
+    QProcess peer;
+    peer.start(QStringLiteral(TALVERO_PEER_EXE), {QStringLiteral("--port"), QStringLiteral("0"),
+                                                  QStringLiteral("--port-file"), portFile});
+    ASSERT_TRUE(peer.waitForStarted(kToolWaitMs));
+    QDeadlineTimer deadline(kToolWaitMs);
+    while (!QFile::exists(portFile) && !deadline.hasExpired() && !peer.waitForFinished(20)) {
+    }
+    QFile file(portFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const int port = file.readAll().trimmed().toInt();
+    EXPECT_GT(port, 0);
+
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
+    EXPECT_TRUE(socket.waitForConnected(kToolWaitMs));
+    socket.write("GET /listgjs HTTP/1.1\r\nHost: peer\r\nConnection: close\r\n\r\n");
+    QByteArray reply;
+    while (socket.waitForReadyRead(kToolWaitMs))
+        reply += socket.readAll();
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200")) << reply.left(80).toStdString();
+
+    peer.terminate();
+    ASSERT_TRUE(peer.waitForFinished(kToolWaitMs));
+    EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(peer.exitCode(), 0);
 }
 
 } // namespace
