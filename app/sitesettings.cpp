@@ -1,7 +1,5 @@
 #include "sitesettings.h"
 
-#include <vector>
-
 #include <QFile>
 
 #include "platform/delphi.h"
@@ -63,13 +61,9 @@ bool IsHostPort(const QString& address) {
     return port >= 1 && port <= 65535;
 }
 
-SiteSettings ApplyServerOverrides(SiteSettings s, const QString& overrideText) {
-    struct Key {
-        const char* name;
-        QString* field;
-    };
+std::vector<ServerSettingField> ServerSettingFields(SiteSettings& s) {
     MarketServers& m = s.Market;
-    std::vector<Key> keys = {
+    std::vector<ServerSettingField> fields = {
         {"loginserver", &s.LoginServer},           {"infoserver", &s.InfoServer},
         {"listservera", &m.ListServerA},           {"listserverb", &m.ListServerB},
         {"dataservera", &m.DataServerA},           {"dataserverb", &m.DataServerB},
@@ -78,18 +72,22 @@ SiteSettings ApplyServerOverrides(SiteSettings s, const QString& overrideText) {
     static const char* const accountKeys[8] = {"account1", "account2", "account3", "account4",
                                                "account5", "account6", "account7", "account8"};
     for (size_t i = 0; i < s.AccountServers.size(); ++i)
-        keys.push_back({accountKeys[i], &s.AccountServers[i]});
+        fields.push_back({accountKeys[i], &s.AccountServers[i]});
+    return fields;
+}
 
+SiteSettings ApplyServerOverrides(SiteSettings s, const QString& overrideText) {
+    const std::vector<ServerSettingField> keys = ServerSettingFields(s);
     const StringList lines(overrideText);
     for (int i = 0; i < lines.Count(); ++i) {
         if (lines[i].size() > kMaxServerSettingLength)
             continue;
         const QString name = TrimBlanks(lines.Names(i));
         const QString value = TrimBlanks(lines.ValueFromIndex(i));
-        for (const Key& key : keys) {
-            if (name.compare(QLatin1String(key.name), Qt::CaseInsensitive) == 0 &&
+        for (const ServerSettingField& key : keys) {
+            if (name.compare(QLatin1String(key.Key), Qt::CaseInsensitive) == 0 &&
                 IsHostPort(value)) {
-                *key.field = value;
+                *key.Address = value;
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include <QList>
 #include <QString>
@@ -39,6 +40,14 @@ inline const QString kServerSettingsFile = QStringLiteral("servers.txt");
 inline constexpr int kMaxServerSettingLength = 300;
 // How much of servers.txt is read.
 inline constexpr qint64 kMaxServerSettingsBytes = 16 * 1024;
+
+// One address of servers.txt: its key and the field of a SiteSettings it sets.
+struct ServerSettingField {
+    const char* Key;
+    QString* Address;
+};
+// Every address of `settings` that servers.txt can replace, pointing into `settings`.
+std::vector<ServerSettingField> ServerSettingFields(SiteSettings& settings);
 
 // The built-in values.
 SiteSettings BuiltInSiteSettings();

@@ -172,6 +172,14 @@ QImage TitleLogo() {
     return image;
 }
 
+// The application icon: the brand mark alone.
+QImage AppIcon() {
+    QImage image = Blank(32, 32);
+    QPainter p(&image);
+    BrandMark(p, QRectF(1, 1, 30, 30));
+    return image;
+}
+
 QImage Glyph(int size, const std::function<void(QPainter&, double)>& draw) {
     QImage image = Blank(size, size);
     QPainter p(&image);
@@ -287,6 +295,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("splash"), Splash},
         {QStringLiteral("title_strip"), TitleStrip},
         {QStringLiteral("title_logo"), TitleLogo},
+        {QStringLiteral("app_icon"), AppIcon},
         {QStringLiteral("nav_row"), NavRow},
         {QStringLiteral("win_min"),
          [] {

@@ -4,8 +4,9 @@
 #include <QList>
 #include <QString>
 
-// Writes settings archives for the tests: each entry encrypted with the traditional zip
-// encryption under `password` (or stored in the clear when `password` is empty).
+// Writes settings archives for the tests and for the run command's working folder: each entry
+// encrypted with the traditional zip encryption under `password` (or stored in the clear when
+// `password` is empty).
 struct ZipFixtureEntry {
     QString Name;
     QByteArray Data;
