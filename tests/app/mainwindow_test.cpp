@@ -291,6 +291,7 @@ TEST_F(MainWindowTest, ResizePlacesTitleButtonsAndHalvesRoundedToEven) {
         EXPECT_EQ(form->simgclose->x(), c.width - 22);
         EXPECT_EQ(form->simgmax2->x(), c.width - 40);
         EXPECT_EQ(form->simgmin3->x(), c.width - 60);
+        EXPECT_EQ(form->lbonline->y(), form->sb1->y() + 10);
         EXPECT_EQ(form->main_up->height(), c.upHeight);
         EXPECT_EQ(form->main_down->y(), c.upHeight);
         for (QWidget* mini : {form->main1, form->main2, form->main4, form->main5})
