@@ -19,6 +19,7 @@
 #include "app/forms.h"
 #include "app/localfiles.h"
 #include "app/zipentry.h"
+#include "marketdata/gplist.h"
 #include "marketdata/imgss.h"
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
@@ -45,6 +46,9 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
     BuildQuoteView();
     BuildWebPanelAndFrame();
     BuildTimersAndMenus();
+    // The built-in addresses hold however far the set-up gets: the show handler gives them to
+    // the store even when the set-up stopped early.
+    Site = LoadSiteSettings();
     Guarded([this] { FormCreate(); });
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -76,7 +80,6 @@ void TForm1::FormCreate() {
         throw std::runtime_error("cannot write " + kVersionFile.toStdString());
     HeartbeatOn = true;
     WindowMaximized = 0;
-    Site = LoadSiteSettings();
 
     SettingLines = std::make_unique<StringList>(
         LinesFromUtf8(ArchiveEntryOrEmpty(QStringLiteral("setting.plx"))));
@@ -157,7 +160,10 @@ void TForm1::AppException(const QString& message) {
 }
 
 bool TForm1::FormCloseQuery() {
-    // The quote list's and main chart's timers join here with those objects (created at login).
+    // The post-login objects exist only after the login. The main chart's request and quote
+    // timers join here with the chart.
+    if (QuoteList)
+        QuoteList->RefreshTimer->stop();
     tm_server->stop();
     return true;
 }

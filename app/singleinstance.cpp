@@ -45,8 +45,10 @@ bool SingleInstance::Acquire() {
     auto lock = std::make_unique<QLockFile>(LockPath());
     // A lock left by a process that died is taken over at once; the owner's is never stale.
     lock->setStaleLockTime(0);
+    // Only a lock held by another copy stops this one; a lock that cannot be made at all (a
+    // folder that is missing or not writable) lets this copy run without one.
     if (!lock->tryLock(0))
-        return false;
+        return lock->error() != QLockFile::LockFailedError;
     m_lock = std::move(lock);
     // Holding the lock, any socket file left behind belongs to a dead copy.
     QLocalServer::removeServer(SocketPath());

@@ -16,7 +16,8 @@ public:
     explicit SingleInstance(const QString& folder = RuntimeFolder(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock without waiting and starts listening; false when another copy holds it.
+    // Takes the lock without waiting and starts listening; false only when another copy holds
+    // it (a lock that cannot be made at all gives true, with no lock and no socket).
     bool Acquire();
     // Asks the copy holding the lock to come forward, naming this program's file; false when no
     // copy answers.

@@ -58,10 +58,10 @@ void BrandMark(QPainter& p, const QRectF& r) {
     p.restore();
 }
 
-void Wordmark(QPainter& p, const QRectF& r, double pixelSize, const QColor& colour,
+void Wordmark(QPainter& p, const QRectF& r, int pixelSize, const QColor& colour,
               int flags = Qt::AlignLeft | Qt::AlignVCenter) {
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(static_cast<int>(pixelSize));
+    font.setPixelSize(pixelSize);
     font.setBold(true);
     font.setLetterSpacing(QFont::PercentageSpacing, 112);
     p.setFont(font);

@@ -19,6 +19,7 @@
 #include "app/mainwindow.h"
 #include "app/zipfixture.h"
 #include "marketdata/cpdata.h"
+#include "marketdata/gplist.h"
 #include "marketdata/imgss.h"
 #include "platform/codepage.h"
 #include "platform/messagesink.h"
@@ -131,6 +132,40 @@ TEST_F(MainWindowTest, MissingSettingsSkipTheRestAndWriteAnErrorFileInDebugMode)
         QFile file(m_dir.filePath(QStringLiteral("bin/err/")) + errors[0]);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_FALSE(file.readAll().isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, UnwritableVersionFileEndsTheSetUp) {
+    WriteSettingsArchive(m_dir.path(), kTitle);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("vs.txt")));
+    const auto form = Create();
+    EXPECT_EQ(form->VersionText, QStringLiteral("2013071615"));
+    EXPECT_FALSE(form->HeartbeatOn);
+    EXPECT_EQ(form->SettingLines, nullptr);
+    EXPECT_FALSE(Exists(QStringLiteral("data")));
+    EXPECT_EQ(form->size(), QSize(kDesignWidth, kDesignHeight));
+    // The store is still given the built-in servers when shown (they used to be empty here).
+    EXPECT_EQ(form->Site.Market.MainListServer, BuiltInSiteSettings().Market.MainListServer);
+}
+
+TEST_F(MainWindowTest, TitleStaysOnlyWhenTheSettingsHaveLineEleven) {
+    // The title is set from line 0, then set again together with reading line 11; a text
+    // without line 11 ends with the empty title, though the rest of the set-up is done.
+    const struct {
+        int lines;
+        QString title;
+    } cases[] = {{12, kTitle}, {11, QString()}, {1, QString()}};
+    QDir(m_dir.path()).mkpath(QStringLiteral("setting"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        WriteZipFixture(m_dir.filePath(QStringLiteral("setting/setting.zip")),
+                        {{QStringLiteral("setting.plx"),
+                          SettingText(c.lines, kTitle, QStringLiteral("nosplash"))}},
+                        ArchivePassword());
+        const auto form = Create();
+        EXPECT_EQ(ApplicationTitle(), c.title);
+        EXPECT_EQ(form->SettingLines->Count(), c.lines);
+        EXPECT_EQ(form->size(), QSize(kLoginWidth, kLoginHeight));
     }
 }
 
@@ -256,6 +291,7 @@ TEST_F(MainWindowTest, ResizePlacesTitleButtonsAndHalvesRoundedToEven) {
         EXPECT_EQ(form->simgclose->x(), c.width - 22);
         EXPECT_EQ(form->simgmax2->x(), c.width - 40);
         EXPECT_EQ(form->simgmin3->x(), c.width - 60);
+        EXPECT_EQ(form->lbonline->y(), form->sb1->y() + 10);
         EXPECT_EQ(form->main_up->height(), c.upHeight);
         EXPECT_EQ(form->main_down->y(), c.upHeight);
         for (QWidget* mini : {form->main1, form->main2, form->main4, form->main5})
@@ -264,7 +300,7 @@ TEST_F(MainWindowTest, ResizePlacesTitleButtonsAndHalvesRoundedToEven) {
     }
 }
 
-TEST_F(MainWindowTest, HandlerFailuresGoToTheErrorFileAndCloseFreesTheNewsLists) {
+TEST_F(MainWindowTest, HandlerFailuresGoToTheErrorFile) {
     WriteSettingsArchive(m_dir.path(), kTitle);
     WriteFile(QStringLiteral("debug.txt"), "debug");
     const auto form = Create();
@@ -275,15 +311,30 @@ TEST_F(MainWindowTest, HandlerFailuresGoToTheErrorFileAndCloseFreesTheNewsLists)
     QFile file(m_dir.filePath(QStringLiteral("bin/err/")) + errors[0]);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("boom"));
+}
 
-    form->show();
-    form->tm_server->start();
-    ASSERT_NE(form->NewsLines[10], nullptr);
-    EXPECT_TRUE(form->close());
-    EXPECT_FALSE(form->tm_server->isActive());
-    for (size_t i = 0; i < 11; ++i) {
-        EXPECT_EQ(form->NewsContents[i], nullptr);
-        EXPECT_EQ(form->NewsLines[i], nullptr);
+TEST_F(MainWindowTest, CloseStopsTheTimersOfWhatExistsAndFreesTheNewsLists) {
+    WriteSettingsArchive(m_dir.path(), kTitle);
+    // Before the login no post-login object exists; after it the quote list does.
+    for (bool quoteList : {false, true}) {
+        SCOPED_TRACE(quoteList);
+        const auto form = Create();
+        form->show();
+        form->tm_server->start();
+        if (quoteList) {
+            form->QuoteList = new TGPLIST(form->main3);
+            ASSERT_TRUE(form->QuoteList->RefreshTimer->isActive());
+        }
+        ASSERT_NE(form->NewsLines[10], nullptr);
+        EXPECT_TRUE(form->close());
+        EXPECT_FALSE(form->tm_server->isActive());
+        if (quoteList) {
+            EXPECT_FALSE(form->QuoteList->RefreshTimer->isActive());
+        }
+        for (size_t i = 0; i < 11; ++i) {
+            EXPECT_EQ(form->NewsContents[i], nullptr);
+            EXPECT_EQ(form->NewsLines[i], nullptr);
+        }
     }
 }
 

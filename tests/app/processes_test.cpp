@@ -148,6 +148,10 @@ TEST(SingleInstance, OnlyACopyOfTheSameProgramFileIsAnswered) {
     QTemporaryDir empty;
     EXPECT_FALSE(SingleInstance(empty.path())
                      .AskFirstToComeForward(QCoreApplication::applicationFilePath()));
+
+    // A lock that cannot be made is no other copy: this one runs (it used to end silently).
+    SingleInstance unlocked(empty.filePath(QStringLiteral("missing/folder")));
+    EXPECT_TRUE(unlocked.Acquire());
 }
 
 } // namespace
