@@ -12,6 +12,7 @@
 #include "formula/funclist.h"
 #include "formula/tbian.h"
 #include "formula/xxline.h"
+#include "platform/canvas.h"
 #include "platform/colour.h"
 #include "platform/rect.h"
 #include "platform/stringlist.h"
@@ -130,6 +131,22 @@ public:
     // The output record of a drawing call: kind=arg1,arg2,... with arguments that hold
     // "linethick" gathered into a trailing "::" part.
     static QString DrawingRecord(const QString& kind, const TFormulaArgs& args);
+
+    // --- renderer ---
+    // Draws the pane onto `canvas` (already sized and filled): header, frame, grid, value and
+    // time axes, the output layer (reused from PaneBitmap while nothing changed), the overlays.
+    // Writes the layout back (PlotRect, ScaleMax/ScaleMin, PixelsPerUnit, ValueFormat, CursorBar,
+    // legend lists). The caller sets PlotRect.Left and Top first. `barWidth` in pixels per bar;
+    // `cursorY` -1 means no cursor, -2 the keyboard crosshair; `minuteSlots` is the number of
+    // minute slots of a time-share axis. A failure goes to the exception sink. Always false.
+    bool Draw(ICanvas& canvas, int firstBar, double barWidth, int cursorX, int cursorY,
+              int minuteSlots, const QString& market);
+    // Pen and font set-up of an output record's attributes, starting from DefaultPenColor.
+    bool ApplyLineStyle(ICanvas& canvas, const QString& attributes);
+    // One bar; with ShowBar3d a gradient from `color` to black (see the free FillBar).
+    void FillBar(ICanvas& canvas, const TRect& rect, TColor color);
+    // Caption of chart period 1..9 ("1分钟" .. "月线"); '' for any other value.
+    static QString PeriodName(int zhouQi);
 
     // --- fields ---
     std::unique_ptr<TFunclist> FuncList = std::make_unique<TFunclist>();
