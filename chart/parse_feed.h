@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "chart/parse_maker.h"
+
+class TGP;
+class TGS;
+
+// Helpers the chart's parsers share for handing data to its panes.
+
+// The newest stored value of a data series as held (not narrowed); nullopt when it is missing
+// or empty.
+std::optional<double> LastStoredValue(const TGS& data, const QString& name);
+// Drops the `count` oldest values of every data series of `data` (all its windows see it).
+void DropOldestValues(TGS& data, int count);
+// Replaces the K-line series of `chart` by `bars`: date, time, high, low, open, close, amount
+// (zeros) and vol, recalculating once after the last.
+void FeedBars(TGP& chart, const BarColumns& bars);
+// In debug mode: `fields` one a line into err/<fileName>; a failing write is ignored.
+void WriteDebugFields(const QString& fileName, const QList<QByteArray>& fields);
