@@ -112,6 +112,9 @@ Peer::Peer() : m_impl(std::make_unique<Impl>()), m_market(std::make_unique<Marke
     m_impl->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     AddMakerListRoutes(*this, *m_market);
     AddMakerDataRoutes(*this, *m_market);
+    AddBrokerRoutes(*this);
+    AddKLinePortalRoutes(*this);
+    AddMinutePortalRoutes(*this);
     // Anything else is not found, but still obeys the path rules.
     Route(R"(.*)", [](const PeerRequest&) { return PeerReply{404, "not found"}; });
 }

@@ -109,5 +109,9 @@ std::string HttpDate(long long secondsSinceEpoch);
 // Route families, one file each.
 void AddMakerListRoutes(Peer& peer, Market& market);
 void AddMakerDataRoutes(Peer& peer, Market& market);
+// The broker's public quote service and the two web portals, over synthetic stocks.
+void AddBrokerRoutes(Peer& peer);
+void AddKLinePortalRoutes(Peer& peer);
+void AddMinutePortalRoutes(Peer& peer);
 
 } // namespace peer
