@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "chart/chartrequests.h"
@@ -136,6 +137,26 @@ TEST_F(ChartRoad, AnAnswerForThePreviousPeriodIsDropped) {
     for (int i = 0; i < close->ValueCount; ++i)
         ASSERT_NE(close->Values[static_cast<size_t>(i)], 9999.0) << i;
     EXPECT_EQ(chart->Week, QStringLiteral("30分钟线"));
+}
+
+TEST_F(ChartRoad, MakerBarsAreMergedWithTheHistoryFetchedOnce) {
+    const QString code = openMakerInstrument();
+    const std::string c = code.toStdString();
+    chart->ShowFs = false;
+    chart->SetZhouQi(TWeekStyle::wsDay);
+    ASSERT_TRUE(WaitFor([this] { return chart->KLineData->BarCount() > 0; }));
+    const int recentOnly = chart->KLineData->BarCount();
+    // The store fetched the history for its cache while the recent bars were shown alone.
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(Tcpdata::HistoryCachePath(code.toUtf8() + "d1")); }));
+    EXPECT_EQ(m_peer.CountRequests("/" + c + "/" + c + "d1?date="), 1);
+
+    chart->SetZhouQi(TWeekStyle::wsDay);
+    ASSERT_TRUE(WaitFor([&] { return chart->KLineData->BarCount() > recentOnly; }));
+    EXPECT_EQ(m_peer.CountRequests("/" + c + "/" + c + "d1min?date="), 2);
+    EXPECT_EQ(m_peer.CountRequests("/" + c + "/" + c + "d1?date="), 1);
+    // The view shows the newest bars: the last one sits at the right edge.
+    EXPECT_EQ(chart->PaintedLeftBar, chart->LeftBar);
+    EXPECT_GE(chart->LeftBar + chart->VisibleBars(), chart->KLineData->BarCount());
 }
 
 TEST_F(ChartRoad, StockDaysComeAsynchronouslyAndStartTheQuoteRefresh) {
