@@ -201,10 +201,10 @@ TickRebuild RebuildTicks(QByteArrayView text) {
     return result;
 }
 
-int BucketEnd(int hhmm, int minutes) {
+long long BucketEnd(int hhmm, int minutes) {
     const long long total = minutesOfDay(hhmm);
     const long long end = (total / minutes + 1) * minutes;
-    return static_cast<int>(end / 60 * 100 + end % 60);
+    return end / 60 * 100 + end % 60;
 }
 
 BarMergeStep DecideBarMerge(int period, std::optional<double> lastTime,

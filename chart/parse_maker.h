@@ -82,4 +82,4 @@ BarMergeStep DecideBarMerge(int period, std::optional<double> lastTime,
                             std::optional<double> lastDate, double minuteKey, int tradeDay);
 // The bar label (end of its bucket, hhmm) of minute `hhmm` in buckets of `minutes`, counted from
 // midnight.
-int BucketEnd(int hhmm, int minutes);
+long long BucketEnd(int hhmm, int minutes);
