@@ -30,13 +30,12 @@ void DropOldestValues(TGS& data, int count) {
     }
 }
 
-void TGP::runKLineWindows(bool followNewest, bool onlyWhenNewestShown) {
-    if (followNewest) {
-        const int visible = VisibleBars();
-        const int bars = KLineData->BarCount();
-        if (!onlyWhenNewestShown || LeftBar >= bars - visible - 1)
-            LeftBar = bars - visible;
-    }
+void TGP::runKLineWindows(bool onlyWhenNewestShown) {
+    // The view moves to the newest bars (for a single value only when it already shows them).
+    const int visible = VisibleBars();
+    const int bars = KLineData->BarCount();
+    if (!onlyWhenNewestShown || LeftBar >= bars - visible - 1)
+        LeftBar = bars - visible;
     for (int i = 0; i < TechWindows && i < MaxWindows; ++i)
         Panes[static_cast<size_t>(i)]->Run();
     if (!ShowFs) {
@@ -49,7 +48,7 @@ void TGP::FeedKData(const QString& name, std::span<const double> values, int cou
                     bool recalc) {
     KLineData->AddSeriesData(name, values, count);
     if (recalc)
-        runKLineWindows(true, false);
+        runKLineWindows(false);
 }
 
 void TGP::FeedKValue(const QString& name, bool append, double value, bool recalc) {
@@ -62,28 +61,27 @@ void TGP::FeedKValue(const QString& name, bool append, double value, bool recalc
     else
         KLineData->AddSeriesValue(name, append, value);
     if (recalc)
-        runKLineWindows(true, true);
+        runKLineWindows(true);
+}
+
+void TGP::runTimeSharePanes() {
+    FsPricePane->Run();
+    FsLowerPane->Run();
+    if (ShowFs)
+        Paint();
 }
 
 void TGP::FeedFsData(const QString& name, std::span<const double> values, int count,
                      bool recalc) {
     FsPricePane->AddSeriesData(name, values, count);
-    if (recalc) {
-        FsPricePane->Run();
-        FsLowerPane->Run();
-        if (ShowFs)
-            Paint();
-    }
+    if (recalc)
+        runTimeSharePanes();
 }
 
 void TGP::FeedFsValue(const QString& name, bool append, double value, bool recalc) {
     FsPricePane->AddSeriesValue(name, append, value);
-    if (recalc) {
-        FsPricePane->Run();
-        FsLowerPane->Run();
-        if (ShowFs)
-            Paint();
-    }
+    if (recalc)
+        runTimeSharePanes();
 }
 
 void TGP::ClearChartData() {
@@ -101,7 +99,9 @@ void TGP::ClearChartData() {
     Paint();
 }
 
-void FeedBars(TGP& chart, const BarColumns& bars) {
+void ReplaceBars(TGP& chart, const BarColumns& bars) {
+    chart.KLineData->ClearAll();
+    chart.Week = PeriodCaption(chart.ZhouQi);
     const int n = bars.Count();
     const std::vector<double> zeros(static_cast<size_t>(n), 0.0);
     chart.FeedKData(QStringLiteral("date"), bars.Date, n, false);

@@ -18,8 +18,9 @@ class TGS;
 std::optional<double> LastStoredValue(const TGS& data, const QString& name);
 // Drops the `count` oldest values of every data series of `data` (all its windows see it).
 void DropOldestValues(TGS& data, int count);
-// Replaces the K-line series of `chart` by `bars`: date, time, high, low, open, close, amount
-// (zeros) and vol, recalculating once after the last.
-void FeedBars(TGP& chart, const BarColumns& bars);
+// Replaces the K-line series of `chart` by `bars`: the old ones are emptied, the period caption
+// set, then date, time, high, low, open, close, amount (zeros) and vol are fed, recalculating
+// once after the last.
+void ReplaceBars(TGP& chart, const BarColumns& bars);
 // In debug mode: `fields` one a line into err/<fileName>; a failing write is ignored.
 void WriteDebugFields(const QString& fileName, const QList<QByteArray>& fields);

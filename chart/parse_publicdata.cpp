@@ -43,9 +43,7 @@ void TGP::ParsePublicData(const QByteArray& text, const QString& code) {
         const BarColumns bars = tag == "kdata" ? ReadPublicKLine(text, &lastFields)
                                                : ReadPublicMinuteKLine(text, &lastFields);
         WriteDebugFields(QStringLiteral("kdata.txt"), lastFields);
-        KLineData->ClearAll();
-        Week = PeriodCaption(ZhouQi);
-        FeedBars(*this, bars);
+        ReplaceBars(*this, bars);
         RedrawPending = 1;
         Paint();
     } else if (tag == "fsdata") {

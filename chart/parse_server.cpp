@@ -58,9 +58,7 @@ void TGP::ParseServerData(const QByteArray& text, const QString& code) {
         QList<QByteArray> lastFields;
         const BarColumns bars = ReadBarLines(tagged->Payload, &lastFields);
         WriteDebugFields(QStringLiteral("kdata.txt"), lastFields);
-        KLineData->ClearAll();
-        Week = PeriodCaption(ZhouQi);
-        FeedBars(*this, bars);
+        ReplaceBars(*this, bars);
     } else if (tag == "fsdata") {
         QList<QByteArray> lastFields;
         const TimeShareColumns ts = ReadTimeShareLines(
