@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "chart/gp.h"
+#include "chart/mainhooks.h"
 #include "chart/parse_maker.h"
 #include "chartsupport.h"
 #include "marketdata/imgss.h"
@@ -344,6 +345,26 @@ TEST_F(TickRebuildTest, TickListIsRebuiltFromTheStore) {
     writeTickLog(log.left(log.indexOf("\r\n") + 2).repeated(20));
     chart.ParseServerData(quoteText({.last = "0"}), kCode);
     EXPECT_EQ(chart.TickList.size(), 1U);
+}
+
+struct DebugHooks : MainWindowHooks {
+    bool DebugMode() const override { return true; }
+};
+
+TEST_F(TickRebuildTest, DebugModeSavesTheParsedFields) {
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("err")));
+    chart.ParseServerData(quoteText({}), kCode);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("err/fsjishi.txt")));
+    DebugHooks hooks;
+    ScopedMainHooks scoped(&hooks);
+    chart.ParseServerData(quoteText({}), kCode);
+    chart.ParseServerData(barText({{20130716, 930}, {20130717, 935}}), kCode);
+    StringList fields;
+    ASSERT_TRUE(fields.LoadFromFile(QStringLiteral("err/fsjishi.txt")));
+    EXPECT_EQ(fields.Count(), 35);
+    EXPECT_EQ(fields[32], QStringLiteral("10:15:30"));
+    ASSERT_TRUE(fields.LoadFromFile(QStringLiteral("err/kdata.txt")));
+    EXPECT_EQ(fields[0], QStringLiteral("20130717")) << "each line replaces the one before";
 }
 
 TEST_F(ParseServerTest, ClearChartDataEmptiesEverything) {
