@@ -148,6 +148,17 @@ public:
     // Caption of chart period 1..9 ("1分钟" .. "月线"); '' for any other value.
     static QString PeriodName(int zhouQi);
 
+    // --- drawn-line layout (tgs_lines.cpp) ---
+    // Conversions between chart pixels and bars or scale values with the layout of the last
+    // draw only. Each gives -1 when the window has not been drawn, its plot or scale has
+    // collapsed, or the result is not representable; bar width 0 also gives -1 for barAtPixel.
+    // The bar under column x, and the scale value at row y (a single).
+    int barAtPixel(int x) const;
+    float priceAtPixel(int y) const;
+    // Column and row of a drawn-line anchor at `bar` and `price`.
+    int pixelOfBar(int bar) const;
+    int pixelOfPrice(float price) const;
+
     // --- fields ---
     std::unique_ptr<TFunclist> FuncList = std::make_unique<TFunclist>();
     std::shared_ptr<SeriesList> DataList;

@@ -27,6 +27,11 @@ constexpr double ScaleStartMin = 1e10;
 // A scale narrower than this is widened by ScalePad on both sides.
 constexpr double MinScaleRange = 0.00001;
 constexpr double ScalePad = 0.02;
+// A negative first bar starts here; one beyond the data shows the last bars.
+constexpr int NegativeFirstBar = 10;
+constexpr int LastBarsShown = 30;
+// Parameters listed in the legend title.
+constexpr int HeaderParams = 31;
 
 struct ScaleSeries {
     const Tbian* series;
@@ -90,6 +95,7 @@ void Renderer::layout(double barWidth) {
 
     gs.PlotRect.Left = 0;
     gs.PlotRect.Right = p.W - p.leftStrip - p.rightStrip + 1;
+    p.windowTop = gs.PlotRect.Top;
     gs.PlotRect.Top += p.top;
     gs.PlotRect.Bottom = gs.PlotRect.Top + p.H - p.top - p.bottom + 1;
 
@@ -125,7 +131,8 @@ void Renderer::header() {
     const bool withParams = !gs.Params[0].ParamName.isEmpty();
     if (withParams) {
         QStringList values;
-        for (int i = 0; i <= 30 && !gs.Params[static_cast<size_t>(i)].ParamName.isEmpty(); ++i)
+        for (int i = 0; i < HeaderParams && !gs.Params[static_cast<size_t>(i)].ParamName.isEmpty();
+             ++i)
             values.append(QString::number(gs.Params[static_cast<size_t>(i)].CurrentValue));
         legendTitle += u'(' + values.join(u',') + u')';
     }
@@ -236,9 +243,9 @@ bool Renderer::visibleRange(int firstBar) {
         gs.TimeShare ? p.minuteSlots : Trunc64((p.innerW - p.leftStrip) / p.barWidth);
     int first = firstBar;
     if (first < 0)
-        first = 10;
+        first = NegativeFirstBar;
     else if (first >= bars)
-        first = bars <= 30 ? 0 : bars - 30;
+        first = bars <= LastBarsShown ? 0 : bars - LastBarsShown;
     p.first = first;
     p.last = static_cast<int>(std::min<long long>(first + visible, bars));
     return p.last - p.first >= 2;
@@ -296,9 +303,11 @@ void Renderer::outputLayer() {
     const bool sameSize = gs.PaneBitmap.width() == p.W && gs.PaneBitmap.height() == p.H;
     if (!gs.LinesVisible && gs.ForceRedraw == 0 && gs.DrawnFirstBar == p.first &&
         static_cast<double>(gs.DrawnBarWidth) == p.barWidth && sameSize) {
-        // A time-share plot runs from the left strip to W'; all of it comes back.
+        // A time-share plot runs from the left strip to W'; all of it comes back. On K-line
+        // panes the band above the plot comes back too: the label of the highest price lies
+        // there, and nothing in it changes without a redraw being forced.
         const TRect area = gs.TimeShare ? TRect{p.leftStrip, p.top, p.innerW, p.H}
-                                        : TRect{0, p.top, p.innerW - p.leftStrip, p.H};
+                                        : TRect{0, 0, p.innerW - p.leftStrip, p.H};
         c.CopyRect(area, gs.PaneBitmap, area);
         return;
     }
@@ -371,6 +380,10 @@ void Renderer::Run(int firstBar, double barWidth, int cursorX, int cursorY, int 
     DrawKeyboardCrosshair(p);
     if (p.isKLine())
         DrawPeriodName(p);
+    if (gs.LinesVisible) {
+        for (const auto& line : gs.DrawnLines)
+            line->DrawShape(&gs, c, XXLine::StoredMode, p.windowTop);
+    }
 }
 
 } // namespace

@@ -51,6 +51,7 @@ struct DrawPass {
     int cursorY = -1;
     TColor entryBrush = 0;
     int headerWidth = 0; // h
+    int windowTop = 0;   // chart row of the canvas's row 0, as the caller set PlotRect.Top
 
     int first = 0;
     int last = 0; // exclusive

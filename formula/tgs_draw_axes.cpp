@@ -11,6 +11,8 @@ namespace {
 // every 30 slots on the stock axis, every 240 elsewhere.
 constexpr int WideAxisSlots = 1500;
 const QString StockMarket = QStringLiteral("0904");
+// Slots of one stock trading day (09:30-11:30, 13:00-15:00).
+constexpr int StockDaySlots = 240;
 
 } // namespace
 
@@ -43,15 +45,16 @@ void DrawTimeAxis(DrawPass& p) {
         }
         int hh = 0;
         int mm = 0;
+        // An axis of several days labels every day alike: the stock day's last slot is 15:00,
+        // other markets' hours wrap within 1..24 (midnight reads 24:00).
         if (stock) {
-            const int half = i > 120 ? 1 : 0;
-            const int minutes = i + 30 - half * 150;
+            const int slot = i > 0 && i % StockDaySlots == 0 ? StockDaySlots : i % StockDaySlots;
+            const int half = slot > 120 ? 1 : 0;
+            const int minutes = slot + 30 - half * 150;
             hh = half * 4 + 9 + minutes / 60;
             mm = minutes % 60;
         } else {
-            hh = i / 60 + 8;
-            if (hh > 24)
-                hh -= 24;
+            hh = (i / 60 + 8 - 1) % 24 + 1;
             mm = i % 60;
         }
         const QString label = FormatInts("%.02d:%.02d", hh, mm);

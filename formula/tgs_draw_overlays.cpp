@@ -28,6 +28,8 @@ constexpr int BoardGap = 15;
 // A keyboard percentage further than this from the reference is shown only when the reference
 // lies inside the scale.
 constexpr double MaxOutsidePercent = 30;
+// Characters of a record's colour attribute kept for the legend.
+constexpr int MaxColourText = 100;
 
 // Series of the bar data the overlays read; a missing one leaves a null pointer.
 struct BarData {
@@ -139,7 +141,7 @@ void DrawLegend(DrawPass& p) {
         gs.LegendNames += name + u',';
         QString colour = AsciiUpper(r.Attributes);
         if (const auto at = colour.indexOf(QLatin1String("COLOR")); at >= 0) {
-            colour = colour.mid(at, 100);
+            colour = colour.mid(at, MaxColourText);
             colour = colour.left(colour.indexOf(u',') < 0 ? colour.size() : colour.indexOf(u','));
         }
         gs.LegendColors += colour + u',';
