@@ -92,13 +92,26 @@ void TGP::LoadBuiltinFormulas(int setId) {
         give(2, BuiltinFormula::PreciseBottom);
         give(3, BuiltinFormula::LongShortAlert);
         break;
-    case kSupportResistanceSet: give(0, BuiltinFormula::SupportResistance); break;
-    case kTrendSet: give(0, BuiltinFormula::TrendStandalone); break;
-    case kTradeHintSet: give(0, BuiltinFormula::TradeHint); break;
-    case kBandResonanceSet: give(featuredWindow, BuiltinFormula::BandResonance); break;
-    case kPreciseBottomSet: give(featuredWindow, BuiltinFormula::PreciseBottom); break;
-    case kLongShortAlertSet: give(featuredWindow, BuiltinFormula::LongShortAlert); break;
-    default: break;
+    case kSupportResistanceSet:
+        give(0, BuiltinFormula::SupportResistance);
+        break;
+    case kTrendSet:
+        give(0, BuiltinFormula::TrendStandalone);
+        break;
+    case kTradeHintSet:
+        give(0, BuiltinFormula::TradeHint);
+        break;
+    case kBandResonanceSet:
+        give(featuredWindow, BuiltinFormula::BandResonance);
+        break;
+    case kPreciseBottomSet:
+        give(featuredWindow, BuiltinFormula::PreciseBottom);
+        break;
+    case kLongShortAlertSet:
+        give(featuredWindow, BuiltinFormula::LongShortAlert);
+        break;
+    default:
+        break;
     }
 }
 

@@ -44,8 +44,7 @@ void TGP::runKLineWindows(bool onlyWhenNewestShown) {
     }
 }
 
-void TGP::FeedKData(const QString& name, std::span<const double> values, int count,
-                    bool recalc) {
+void TGP::FeedKData(const QString& name, std::span<const double> values, int count, bool recalc) {
     KLineData->AddSeriesData(name, values, count);
     if (recalc)
         runKLineWindows(false);
@@ -71,8 +70,7 @@ void TGP::runTimeSharePanes() {
         Paint();
 }
 
-void TGP::FeedFsData(const QString& name, std::span<const double> values, int count,
-                     bool recalc) {
+void TGP::FeedFsData(const QString& name, std::span<const double> values, int count, bool recalc) {
     FsPricePane->AddSeriesData(name, values, count);
     if (recalc)
         runTimeSharePanes();

@@ -34,12 +34,18 @@ long long minutesOfDay(long long hhmm) {
 // Bucket lengths of periods 2..6.
 int bucketMinutes(int period) {
     switch (period) {
-    case 2: return 5;
-    case 3: return 15;
-    case 4: return 30;
-    case 5: return 60;
-    case 6: return 240;
-    default: return 0;
+    case 2:
+        return 5;
+    case 3:
+        return 15;
+    case 4:
+        return 30;
+    case 5:
+        return 60;
+    case 6:
+        return 240;
+    default:
+        return 0;
     }
 }
 

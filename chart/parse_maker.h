@@ -29,7 +29,8 @@ inline constexpr QByteArrayView kMidnightBarTime = "2400";
 // blank lines are skipped, the newest kMaxKDataBars bars are kept (older lines are not read).
 // A date, time or price that is not a number throws ConversionError; a bad volume counts as 0.
 // `lastFields` (optional) receives the fields of the last line read.
-BarColumns ReadBarLines(const QList<QByteArrayView>& lines, QList<QByteArray>* lastFields = nullptr);
+BarColumns ReadBarLines(const QList<QByteArrayView>& lines,
+                        QList<QByteArray>* lastFields = nullptr);
 
 // One day's time-share on the minute grid, slot s = minute of the day.
 struct TimeShareColumns {

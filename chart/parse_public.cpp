@@ -72,9 +72,8 @@ BarColumns ReadPublicMinuteKLine(QByteArrayView text, QList<QByteArray>* lastFie
         body = body.sliced(close + 1);
         if (const qsizetype next = body.indexOf('{'); next >= 0)
             body = body.sliced(next);
-        const QList<QByteArray> e = SplitDelimited(
-            RemoveAll(raw, {" ", "\"", "day:", "open:", "high:", "low:", "close:", "volume:", "-",
-                            ":"}));
+        const QList<QByteArray> e = SplitDelimited(RemoveAll(
+            raw, {" ", "\"", "day:", "open:", "high:", "low:", "close:", "volume:", "-", ":"}));
         if (lastFields != nullptr)
             *lastFields = e;
         const QByteArray stamp = FieldOf(e, 0).toByteArray();

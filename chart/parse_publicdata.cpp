@@ -80,7 +80,8 @@ void TGP::parsePublicQuote(QByteArrayView payload) {
     for (int k = kBookLevels; k >= 1; --k) {
         const QByteArray level = QByteArray::number(k);
         sellPrice[static_cast<size_t>(k - 1)] = JsonValue(QByteArray("sjw").append(level), payload);
-        sellVolume[static_cast<size_t>(k - 1)] = JsonValue(QByteArray("ssl").append(level), payload);
+        sellVolume[static_cast<size_t>(k - 1)] =
+            JsonValue(QByteArray("ssl").append(level), payload);
     }
     for (int k = 1; k <= kBookLevels; ++k) {
         const QByteArray level = QByteArray::number(k);

@@ -33,8 +33,8 @@ int tradeDayOf(QByteArrayView field) {
     const QByteArray digits = RemoveAll(field.toByteArray(), {"-", ".", "/"});
     if (digits.isEmpty())
         return 0;
-    if (const auto day = TryStrToInt(std::string_view(digits.constData(),
-                                                      static_cast<size_t>(digits.size()))))
+    if (const auto day =
+            TryStrToInt(std::string_view(digits.constData(), static_cast<size_t>(digits.size()))))
         return *day;
     throw ConversionError("'" + digits.left(64).toStdString() + "' is not a valid integer value");
 }
@@ -125,21 +125,22 @@ void TGP::parseMakerQuote(const QList<QByteArray>& f, const QString& code) {
 
 void TGP::mergeQuoteIntoSeries(double minuteKey, double last) {
     if (ShowFs) {
-        const double lastTime = LastStoredValue(*FsPricePane, QStringLiteral("time"))
-                                    .value_or(TGS::NoValue);
+        const double lastTime =
+            LastStoredValue(*FsPricePane, QStringLiteral("time")).value_or(TGS::NoValue);
         const bool append = minuteKey > lastTime;
         FeedFsValue(QStringLiteral("time"), append, minuteKey, false);
         FeedFsValue(QStringLiteral("date"), append, TradeDay, false);
         FeedFsValue(QStringLiteral("close"), append, last, true);
         return;
     }
-    const BarMergeStep step =
-        DecideBarMerge(static_cast<int>(ZhouQi), LastStoredValue(*KLineData, QStringLiteral("time")),
-                       LastStoredValue(*KLineData, QStringLiteral("date")), minuteKey, TradeDay);
+    const BarMergeStep step = DecideBarMerge(
+        static_cast<int>(ZhouQi), LastStoredValue(*KLineData, QStringLiteral("time")),
+        LastStoredValue(*KLineData, QStringLiteral("date")), minuteKey, TradeDay);
     if (step.Action == BarMerge::Update) {
         const double high =
             LastStoredValue(*KLineData, QStringLiteral("high")).value_or(TGS::NoValue);
-        const double low = LastStoredValue(*KLineData, QStringLiteral("low")).value_or(TGS::NoValue);
+        const double low =
+            LastStoredValue(*KLineData, QStringLiteral("low")).value_or(TGS::NoValue);
         if (last >= high)
             FeedKValue(QStringLiteral("high"), false, last, false);
         if (last <= low)

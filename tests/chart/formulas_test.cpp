@@ -100,13 +100,14 @@ TEST(BuiltinFormulas, EveryFormulaCompilesAndRunsOverFixedBars) {
 }
 
 TEST(BuiltinFormulas, TextsAsStoredAndComputedValues) {
-    EXPECT_EQ(BuiltinFormulaText(BuiltinFormula::MACD),
-              QStringLiteral("DRAWK=FALSE\r\nSHORT:=INPUT(2,200,12,12);\r\nLONG:=INPUT(2,200,26,26);"
-                             "\r\nMID:=INPUT(2,200,9,9);\r\nDIFF1=EMA(CLOSE,short)\r\n"
-                             "DIFF2=EMA(CLOSE,long)\r\nDIF1:=DIFF1-DIFF2\r\nDEA1:=EMA(DIF1,mid)\r\n"
-                             "MACD1=DIF1-DEA1\r\nMACD=2*MACD1\r\n"
-                             "COLORSTICK(MACD,COLORRED,COLORCYAN)\r\nDIF:DIF1*1;\r\nDEA:DEA1*1;\r\n"
-                             "TECHNAME:=MACD"));
+    EXPECT_EQ(
+        BuiltinFormulaText(BuiltinFormula::MACD),
+        QStringLiteral("DRAWK=FALSE\r\nSHORT:=INPUT(2,200,12,12);\r\nLONG:=INPUT(2,200,26,26);"
+                       "\r\nMID:=INPUT(2,200,9,9);\r\nDIFF1=EMA(CLOSE,short)\r\n"
+                       "DIFF2=EMA(CLOSE,long)\r\nDIF1:=DIFF1-DIFF2\r\nDEA1:=EMA(DIF1,mid)\r\n"
+                       "MACD1=DIF1-DEA1\r\nMACD=2*MACD1\r\n"
+                       "COLORSTICK(MACD,COLORRED,COLORCYAN)\r\nDIF:DIF1*1;\r\nDEA:DEA1*1;\r\n"
+                       "TECHNAME:=MACD"));
     // The layout variant differs from the stand-alone one only in its two averages.
     QStringList standalone =
         BuiltinFormulaText(BuiltinFormula::TrendStandalone).split(QStringLiteral("\r\n"));
@@ -150,7 +151,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(ToAnsi(text));
     }
-    QString source(int window) const { return chart.Panes[static_cast<size_t>(window)]->GetSource(); }
+    QString source(int window) const {
+        return chart.Panes[static_cast<size_t>(window)]->GetSource();
+    }
 
     QTemporaryDir m_dir;
     QString m_previous;
@@ -158,9 +161,7 @@ protected:
 };
 
 TEST_F(FormulaChartTest, BuiltinSets) {
-    const auto text = [](BuiltinFormula f) {
-        return StringList(BuiltinFormulaText(f)).Text();
-    };
+    const auto text = [](BuiltinFormula f) { return StringList(BuiltinFormulaText(f)).Text(); };
     // Set 1 is given at creation.
     const BuiltinFormula classic[] = {
         BuiltinFormula::MA,  BuiltinFormula::MACD, BuiltinFormula::KDJ, BuiltinFormula::DMA,
@@ -177,7 +178,10 @@ TEST_F(FormulaChartTest, BuiltinSets) {
         std::vector<std::pair<int, BuiltinFormula>> expected;
     };
     const Case cases[] = {
-        {"trader layout, maker instrument", 2, "2409", 0,
+        {"trader layout, maker instrument",
+         2,
+         "2409",
+         0,
          {{0, BuiltinFormula::TrendLayout},
           {1, BuiltinFormula::BandResonance},
           {2, BuiltinFormula::PreciseBottom},
@@ -186,9 +190,15 @@ TEST_F(FormulaChartTest, BuiltinSets) {
         {"support lines", 11901, "24", 2, {{0, BuiltinFormula::SupportResistance}}},
         {"trend lines", 11902, "24", 2, {{0, BuiltinFormula::TrendStandalone}}},
         {"hint lines", 11903, "24", 2, {{0, BuiltinFormula::TradeHint}}},
-        {"resonance into the selected window", 11904, "24", 3,
+        {"resonance into the selected window",
+         11904,
+         "24",
+         3,
          {{3, BuiltinFormula::BandResonance}}},
-        {"resonance never over the price window", 11904, "24", 0,
+        {"resonance never over the price window",
+         11904,
+         "24",
+         0,
          {{1, BuiltinFormula::BandResonance}}},
         {"bottom", 11905, "24", 4, {{4, BuiltinFormula::PreciseBottom}}},
         {"alert", 11906, "24", 0, {{1, BuiltinFormula::LongShortAlert}}},

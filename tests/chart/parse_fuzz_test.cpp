@@ -32,13 +32,15 @@ const QByteArray kPublicSeeds[] = {
     "kmin1data\r\n[{\"day\":\"2013-03-08 10:05:00\",\"open\":\"10.1\",\"high\":\"10.3\","
     "\"low\":\"10.0\",\"close\":\"10.2\",\"volume\":\"500\"}]",
     "fsdata\r\n{\"data\":[[10.5,100,0],[10.6,150,0],[10.4,140,0]]}",
-    "fbjishi\r\n{\"data\":[[10.5,100,0,0,\"09:30:01\",0,\"B\"],[10.6,20,0,0,\"09:30:04\",0,\"S\"]]}",
+    "fbjishi\r\n{\"data\":[[10.5,100,0,0,\"09:30:01\",0,\"B\"],[10.6,20,0,0,\"09:30:04\",0,\"S\"]]"
+    "}",
 };
 
 // Pieces that damaged replies are made of.
-const char* const kPieces[] = {",",  ",,",    " ",   "\r\n", "\"",   "[",    "]",   "{",
-                               "}",  ":",     "-",   "2400", "1e308", "-1e308", "1e999",
-                               "99999999999999999999", "nan", "", "[@o]", "\"data\":["};
+const char* const kPieces[] = {
+    ",",   ",,", " ",    "\r\n",      "\"",    "[",      "]",     "{",
+    "}",   ":",  "-",    "2400",      "1e308", "-1e308", "1e999", "99999999999999999999",
+    "nan", "",   "[@o]", "\"data\":["};
 
 QByteArray mutate(QByteArray text, std::mt19937& rng) {
     std::uniform_int_distribution<int> kind(0, 4);
@@ -46,13 +48,19 @@ QByteArray mutate(QByteArray text, std::mt19937& rng) {
     for (int s = 0; s < steps; ++s) {
         const qsizetype at = text.isEmpty() ? 0 : static_cast<qsizetype>(rng() % text.size());
         switch (kind(rng)) {
-        case 0: text.truncate(at); break;
-        case 1: text.insert(at, kPieces[rng() % std::size(kPieces)]); break;
+        case 0:
+            text.truncate(at);
+            break;
+        case 1:
+            text.insert(at, kPieces[rng() % std::size(kPieces)]);
+            break;
         case 2:
             if (!text.isEmpty())
                 text[at] = static_cast<char>(rng() % 256);
             break;
-        case 3: text.remove(at, static_cast<qsizetype>(rng() % 12)); break;
+        case 3:
+            text.remove(at, static_cast<qsizetype>(rng() % 12));
+            break;
         default: {
             QByteArray noise(static_cast<qsizetype>(rng() % 24), '\0');
             for (char& c : noise)
@@ -130,9 +138,9 @@ TEST(ParseFuzz, HugeAndBinaryValues) {
         }
         // A quote whose minute key is beyond the integer range ends in a conversion error.
         chart.ParseServerData(QByteArray("kdata\r\n20130716,0930,10,12,8,11,100\r\n"), kCode);
-        const QByteArray quote =
-            "fsjishi\r\nAuTD,g,1,1,5,6,4,0,0,100,7" + QByteArray(",1").repeated(20) +
-            ",2013-07-16,10:15:30,2409,1e300\r\n";
+        const QByteArray quote = "fsjishi\r\nAuTD,g,1,1,5,6,4,0,0,100,7" +
+                                 QByteArray(",1").repeated(20) +
+                                 ",2013-07-16,10:15:30,2409,1e300\r\n";
         if (period >= 2 && period <= 6)
             EXPECT_THROW(chart.ParseServerData(quote, kCode), ConversionError) << period;
         else

@@ -18,8 +18,8 @@ QByteArray barLine(int date, int time, double close) {
 }
 
 TEST(ReadBarLines, FieldsSkipsAndErrors) {
-    const QList<QByteArray> lines = {"20130710,0930,10,12,9,11,500", "20130710,2400,1,1,1,1,1",
-                                     "", "20130711,0935,11,13,10,12,x"};
+    const QList<QByteArray> lines = {"20130710,0930,10,12,9,11,500", "20130710,2400,1,1,1,1,1", "",
+                                     "20130711,0935,11,13,10,12,x"};
     QList<QByteArray> last;
     const BarColumns bars = ReadBarLines(viewsOf(lines), &last);
     ASSERT_EQ(bars.Count(), 2);
@@ -58,9 +58,8 @@ TEST(ReadBarLines, KeepsTheNewestBars) {
 QList<QByteArray> tsLines(std::initializer_list<std::pair<int, double>> minutes) {
     QList<QByteArray> lines;
     for (const auto& [hhmm, cum] : minutes)
-        lines.append("20130716," + QByteArray::number(hhmm).rightJustified(4, '0') +
-                     ",1,1,1," + QByteArray::number(hhmm / 100.0) + ',' +
-                     QByteArray::number(cum) + ",[@o]");
+        lines.append("20130716," + QByteArray::number(hhmm).rightJustified(4, '0') + ",1,1,1," +
+                     QByteArray::number(hhmm / 100.0) + ',' + QByteArray::number(cum) + ",[@o]");
     return lines;
 }
 
@@ -149,8 +148,8 @@ TEST(RebuildTicks, VolumeThenPriceChanges) {
                             quoteLine("11", "100", "10:00:06") + "\r\n" + // price tick
                             quoteLine("11", "150", "10:00:09") + "\r\n" + // volume tick
                             quoteLine("12", "150", "10:00:08") + "\r\n" + // earlier: skipped
-                            "short,line\r\n" +
-                            quoteLine("x", "170", "10:00:12") + "\r\n" + // unreadable
+                            "short,line\r\n" + quoteLine("x", "170", "10:00:12") +
+                            "\r\n" +                                     // unreadable
                             quoteLine("13", "", "10:00:15") + "\r\n" +   // price tick
                             quoteLine("13", "160", "00:00:10") + "\r\n"; // just after midnight
     const TickRebuild r = RebuildTicks(text);
@@ -216,15 +215,15 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
         // Used to merge the whole new day into the previous day's bar.
         {"day, new date at 0931", 7, 0, 20130716, 931, 20130717, BarMerge::Append, 931},
         {"day, older quote", 7, 0, 20130716, 931, 20130715, BarMerge::Update, 0},
-        {"day, same odd date (not exact as a float)", 7, 0, 20130717, 5, 20130717,
-         BarMerge::Update, 0},
+        {"day, same odd date (not exact as a float)", 7, 0, 20130717, 5, 20130717, BarMerge::Update,
+         0},
         {"week", 8, 0, 20130716, 931, 20130717, BarMerge::None, 0},
         {"month", 9, 0, 20130716, 931, 20130717, BarMerge::None, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BarMergeStep step = DecideBarMerge(c.period, c.lastTime, c.lastDate, c.minuteKey,
-                                                 c.tradeDay);
+        const BarMergeStep step =
+            DecideBarMerge(c.period, c.lastTime, c.lastDate, c.minuteKey, c.tradeDay);
         EXPECT_EQ(step.Action, c.action);
         if (c.action == BarMerge::Append) {
             EXPECT_EQ(step.Time, c.time);

@@ -22,9 +22,11 @@ const QByteArray kMinuteBars =
     R"({"day":"2013-03-08 10:10:00","open":"10.2","high":"10.4","low":"10.1","close":"10.3",)"
     R"("volume":"n/a"}])";
 
-const QByteArray kTimeShare = R"({"code":"600000","data":[[10.5,100,0],[10.6,150,0],[10.4,140,0]]})";
+const QByteArray kTimeShare =
+    R"({"code":"600000","data":[[10.5,100,0],[10.6,150,0],[10.4,140,0]]})";
 
-const QByteArray kTicks = R"({"data":[[10.5,100,0,0,"09:30:01",0,"B"],[10.6, 20,0,0,"09:30:04",0,"S"]]})";
+const QByteArray kTicks =
+    R"({"data":[[10.5,100,0,0,"09:30:01",0,"B"],[10.6, 20,0,0,"09:30:04",0,"S"]]})";
 
 const QByteArray kQuote =
     R"({"bjw1":10.1,"bsl1":100,"bjw2":10.0,"bsl2":200,"bjw3":9.9,"bsl3":300,"bjw4":9.8,)"
@@ -54,8 +56,8 @@ TEST(PublicReaders, DayBarsCarryTime930AndTheMergedBar) {
 TEST(PublicReaders, KeepTheNewestBars) {
     QByteArray text = "[";
     for (int i = 0; i < kMaxPublicBars + 500; ++i)
-        text += "[\"" + QByteArray::number(20000000 + i) + "\",1,2,0.5,1," +
-                QByteArray::number(i) + "],";
+        text += "[\"" + QByteArray::number(20000000 + i) + "\",1,2,0.5,1," + QByteArray::number(i) +
+                "],";
     text += "]";
     const BarColumns bars = ReadPublicKLine(text);
     ASSERT_EQ(bars.Count(), kMaxPublicBars);
