@@ -5,6 +5,8 @@
 
 namespace {
 
+// One line of formula text an entry.
+// clang-format off
 // MA
 const char* const kMA[] = {
     "techname=MA",
@@ -58,8 +60,12 @@ const char* const kKDJ[] = {
 
 // DMA
 const char* const kDMA[] = {
-    "TECHNAME:=DMA",         "N1:=INPUT(2,60,10,10)",          "N2:=INPUT(2,250,50,50)",
-    "M:=INPUT(2,100,10,10)", "DIF:MA(CLOSE,N1)-MA(CLOSE,N2);", "AMA:MA(DIF,M);",
+    "TECHNAME:=DMA",
+    "N1:=INPUT(2,60,10,10)",
+    "N2:=INPUT(2,250,50,50)",
+    "M:=INPUT(2,100,10,10)",
+    "DIF:MA(CLOSE,N1)-MA(CLOSE,N2);",
+    "AMA:MA(DIF,M);",
     "DRAWK=FALSE",
 };
 
@@ -90,14 +96,23 @@ const char* const kDMI[] = {
 
 // MTM
 const char* const kMTM[] = {
-    "TECHNAME=MTM", "DRAWK=FALSE",      "N=12", "M=6", "C1=REF(CLOSE,N)",
-    "MTM:CLOSE-C1", "MAMTM:MA(MTM,M);",
+    "TECHNAME=MTM",
+    "DRAWK=FALSE",
+    "N=12",
+    "M=6",
+    "C1=REF(CLOSE,N)",
+    "MTM:CLOSE-C1",
+    "MAMTM:MA(MTM,M);",
 };
 
 // 心理线
 const char* const kPSY[] = {
-    "TECHNAME=心理线;", "N:=6;",       "M:=12;", "PSY:COUNT(CLOSE>REF(CLOSE,1),N)/N*100;",
-    "PSYMA:MA(PSY,M);", "DRAWK=FALSE",
+    "TECHNAME=心理线;",
+    "N:=6;",
+    "M:=12;",
+    "PSY:COUNT(CLOSE>REF(CLOSE,1),N)/N*100;",
+    "PSYMA:MA(PSY,M);",
+    "DRAWK=FALSE",
 };
 
 // ROC
@@ -177,10 +192,8 @@ const char* const kSupportResistance[] = {
     "B1:=BARSLAST(LD);",
     "B:=REF(C,BARSLAST(LD));",
     "rndif:=RAND(10);",
-    "aif:=if(((a<>ref(a,1)) and (箱顶=ref(箱顶,1)) and (ref(箱顶,1)=ref(箱顶,2)) and (sel=0)) "
-    ",1,0);",
-    "bif:=if(((b<>ref(b,1)) and (箱底=ref(箱底,1)) and (ref(箱底,1)=ref(箱底,2)) and (bu=0)) "
-    ",1,0);",
+    "aif:=if(((a<>ref(a,1)) and (箱顶=ref(箱顶,1)) and (ref(箱顶,1)=ref(箱顶,2)) and (sel=0)) ,1,0);",
+    "bif:=if(((b<>ref(b,1)) and (箱底=ref(箱底,1)) and (ref(箱底,1)=ref(箱底,2)) and (bu=0)) ,1,0);",
     "abif:=DRAWTEXT(aif ,HIGH*1.001,多减),COLORgreen;",
     "bbif:=DRAWTEXT(bif,LOW*0.999,空减),COLORRED;",
     "波峰:IF(A=REF(A,1),A,DRAWNULL),POINTDOT,COLOR00FF20;",
@@ -296,8 +309,7 @@ const char* const kPreciseBottom[] = {
 // $多空预警
 const char* const kLongShortAlert[] = {
     "TECHNAME=$多空预警",
-    "做空能量线:SMA((HHV(HIGH,36)-CLOSE)/"
-    "(HHV(HIGH,36)-LLV(LOW,36))*100,2,1),COLORGREEN,LINETHICK3;",
+    "做空能量线:SMA((HHV(HIGH,36)-CLOSE)/(HHV(HIGH,36)-LLV(LOW,36))*100,2,1),COLORGREEN,LINETHICK3;",
     "做多能量线:SMA((CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100,5,1)-8,COLORRED,LINETHICK3;",
     "强市线:80,POINTDOT;",
     "弱市线:20,POINTDOT;",
@@ -347,13 +359,12 @@ const char* const kStockTrade[] = {
     "B1:=BARSLAST(LD);",
     "B:=REF(C,BARSLAST(LD));",
     "rndif:=RAND(10);",
-    "aif:=if(((a<>ref(a,1)) and (箱顶=ref(箱顶,1)) and (ref(箱顶,1)=ref(箱顶,2)) and (sel=0)) "
-    ",1,0);",
-    "bif:=if(((b<>ref(b,1)) and (箱底=ref(箱底,1)) and (ref(箱底,1)=ref(箱底,2)) and (bu=0)) "
-    ",1,0);",
+    "aif:=if(((a<>ref(a,1)) and (箱顶=ref(箱顶,1)) and (ref(箱顶,1)=ref(箱顶,2)) and (sel=0)) ,1,0);",
+    "bif:=if(((b<>ref(b,1)) and (箱底=ref(箱底,1)) and (ref(箱底,1)=ref(箱底,2)) and (bu=0)) ,1,0);",
     "DRAWICON(bif,LOW,7);",
     "DRAWICON(aif,HIGH*1.02,8);",
 };
+// clang-format on
 
 // The layout variant of the trend lines: the two averages without the line-thickness attribute.
 constexpr int kTrendThickLines[] = {1, 2};
