@@ -245,6 +245,7 @@ void TGP::paintNewLine(ICanvas& frame) {
     frame.Brush().SetStyle(TBrushStyle::bsClear);
     frame.Rectangle(target.PlotRect);
     NewLine->PointsPlaced = PlacedPoints;
+    NewLine->DrawShape(&target, frame, XXLine::PlacingMode);
 }
 
 void TGP::drawPane(TGS& pane, ICanvas& image, int firstBar, int cursorY, int minuteSlots) {

@@ -239,6 +239,24 @@ TEST_F(ChartTest, TimeShareViewDrawsNoTabBar) {
     EXPECT_EQ(chart.LastChartWidth, 1000);
 }
 
+TEST_F(ChartTest, LineBeingPlacedIsFramedAlongItsWindow) {
+    feedBars(100);
+    kLineView(1000);
+    chart.SelectedWindow = 1;
+    chart.DrawMode = 1;
+    chart.NewLine->ToolKind = 1;
+    chart.NewLine->PenColor = 0x00FF00;
+    chart.PlacedPoints = 1;
+    chart.Paint();
+    const TRect plot = chart.Panes[1]->PlotRect;
+    ASSERT_GT(plot.Right, plot.Left);
+    EXPECT_EQ(FromQColor(chart.OffscreenBitmap.pixelColor(plot.Left, plot.Top)), 0x00FF00u);
+    EXPECT_EQ(chart.NewLine->PointsPlaced, 1);
+    chart.PlacedPoints = 0;
+    chart.Paint();
+    EXPECT_NE(FromQColor(chart.OffscreenBitmap.pixelColor(plot.Left, plot.Top)), 0x00FF00u);
+}
+
 class Signals : public MainWindowHooks {
 public:
     QString SignalText() const override { return Text; }
