@@ -301,6 +301,16 @@ TEST_F(FormulaChartTest, EditedFormulasAreSavedInGbk) {
     EXPECT_EQ(other->TechName, QStringLiteral("x"));
 }
 
+TEST_F(FormulaChartTest, CurrentPaneOfEachView) {
+    chart.ShowFs = true;
+    EXPECT_EQ(chart.CurrentPane(), chart.FsPricePane.get());
+    chart.FsPricePane->IsCurrentPane = false;
+    EXPECT_EQ(chart.CurrentPane(), chart.FsLowerPane.get());
+    chart.ShowFs = false;
+    chart.SelectedWindow = 2;
+    EXPECT_EQ(chart.CurrentPane(), chart.Panes[2].get());
+}
+
 TEST(FormulaFiles, PathsResolveIgnoringCase) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
