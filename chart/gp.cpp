@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 
+#include "chart/timeshareformulas.h"
 #include "marketdata/asyncget.h"
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
@@ -32,17 +33,6 @@ template <size_t N> QString crlfLines(const char* const (&lines)[N]) {
     for (const char* line : lines)
         text += QString::fromUtf8(line) + QStringLiteral("\r\n");
     return text;
-}
-
-QString timeSharePriceFormula() {
-    return QStringLiteral("vol1=sum(VOL,0);\r\nvk=VOL*close;\r\nv2=sum(vk,0);\r\n均价=v2/vol1;\r\n"
-                          "fspartline(均价,coloryellow,coloryellow);\r\n"
-                          "fspartline(close,colorwhite,colorwhite);");
-}
-
-QString timeShareLowerFormula() {
-    return QStringLiteral("TECHNAME=VOL\r\nvolstick(VOL,c1,close,COLORRED,COLORCYAN)\r\n"
-                          "c1=ref(close,1)\r\n");
 }
 
 } // namespace
@@ -131,8 +121,8 @@ TGP::TGP(QWidget* parent) : QWidget(parent) {
     }
 
     LoadBuiltinFormulas(1);
-    FsPricePane->SetFormula(timeSharePriceFormula());
-    FsLowerPane->SetFormula(timeShareLowerFormula());
+    FsPricePane->SetFormula(AveragePriceFormula());
+    FsLowerPane->SetFormula(InitialVolumeFormula());
     Panes[TechWindows - 1]->ShowBottom = true;
     SetPrevClose(UnsetPrevClose);
 

@@ -4,6 +4,7 @@
 
 #include "chart/chartrequests.h"
 #include "chart/gp.h"
+#include "chart/timeshareformulas.h"
 #include "marketdata/asyncget.h"
 #include "marketdata/imgss.h"
 #include "marketdata/indyhttp.h"
@@ -13,24 +14,6 @@ namespace {
 
 const QString kStockMarket = QStringLiteral("0904");
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString averagePriceFormula() {
-    return QStringLiteral("vol1=sum(VOL,0);\r\nvk=VOL*close;\r\nv2=sum(vk,0);\r\n均价=v2/vol1;\r\n"
-                          "fspartline(均价,coloryellow,coloryellow);\r\n"
-                          "fspartline(close,colorwhite,colorwhite);\r\n");
-}
-
-QString volumeFormula() {
-    return QStringLiteral("TECHNAME=VOL\r\nc1=ref(close,1)\r\n"
-                          "volstick(VOL,c1,close,COLORRED,COLORCYAN)\r\n");
-}
-
-QString macdFormula() {
-    return QStringLiteral("TECHNAME=MACD\r\nDRAWK=FALSE\r\nSHORT:=INPUT(2,200,12,12);\r\n"
-                          "LONG:=INPUT(2,200,26,26);\r\nMID:=INPUT(2,200,9,9);\r\n"
-                          "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);\r\nDEA:EMA(DIF,MID);\r\n"
-                          "MACD:(DIF-DEA)*2;\r\nCOLORSTICK(MACD,COLORRED,COLORCYAN);\r\n");
-}
 
 Tcpdata* store() {
     Timgsl* host = StoreHost();
@@ -54,9 +37,9 @@ void TGP::SetStock(const QString& name, const QString& code, int exchange,
     BoardInfo.LowPrice = low;
     BoardInfo.LastPrice = last;
     BoardInfo.MarketType = marketType;
-    FsPricePane->SetFormula(averagePriceFormula());
+    FsPricePane->SetFormula(AveragePriceFormula());
     const bool volume = marketType == QLatin1String("2409") || marketType == kStockMarket;
-    FsLowerPane->SetFormula(volume ? volumeFormula() : macdFormula());
+    FsLowerPane->SetFormula(volume ? VolumeFormula() : MacdFormula());
     Paint();
     RequestData();
 }

@@ -6,27 +6,17 @@
 #include <cstdio>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "chart/chartrequests.h"
 #include "chart/gp.h"
+#include "chartsupport.h"
 #include "marketdata/imgss.h"
 #include "peer.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 QString text(QByteArrayView bytes) {
     return QString::fromUtf8(bytes);
@@ -56,7 +46,7 @@ int main(int argc, char** argv) {
     Tcpdata& store = host.DataStore();
     store.ListServer = store.DataServer = address;
     store.RequestQuoteList();
-    if (!waitFor([&store] { return store.ItemCount > 0; }))
+    if (!WaitFor([&store] { return store.ItemCount > 0; }))
         return 1;
 
     TGP chart;
@@ -68,7 +58,7 @@ int main(int argc, char** argv) {
     const auto f = [&item](int k) { return text(item.FieldView(k)).toFloat(); };
     chart.SetStock(text(item.FieldView(1)), code, 0, text(item.FieldView(33)), f(3), f(2), f(5),
                    f(6), f(4));
-    waitFor([&chart] { return chart.FsPricePane->BarCount() > 0; });
+    WaitFor([&chart] { return chart.FsPricePane->BarCount() > 0; });
     QApplication::processEvents();
     bool ok = chart.OffscreenBitmap.save(out.filePath(QStringLiteral("chart-fs.png")));
 
@@ -76,9 +66,9 @@ int main(int argc, char** argv) {
     chart.SetZhouQi(TWeekStyle::wsDay);
     // The first answer shows the recent bars while the store fetches the history; the second
     // one is merged with it.
-    waitFor([&] { return QFile::exists(Tcpdata::HistoryCachePath(code.toUtf8() + "d1")); });
+    WaitFor([&] { return QFile::exists(Tcpdata::HistoryCachePath(code.toUtf8() + "d1")); });
     chart.SetZhouQi(TWeekStyle::wsDay);
-    waitFor([&chart] { return chart.KLineData->BarCount() > 150; });
+    WaitFor([&chart] { return chart.KLineData->BarCount() > 150; });
     ok = chart.OffscreenBitmap.save(out.filePath(QStringLiteral("chart-kline.png"))) && ok;
 
     chart.SetZhouQi(TWeekStyle::wsWeek);
