@@ -5,8 +5,8 @@
 
 #include <QUrl>
 
-#include "marketdata/asyncget.h"
 #include "chart/parse_text.h"
+#include "marketdata/asyncget.h"
 #include "platform/delphi.h"
 
 namespace {
@@ -146,8 +146,8 @@ StockKLineUrls StockKLineRequest(const PublicHosts& hosts, const QString& prefix
     StockKLineUrls urls;
     const QString word = stockPeriodWord(period);
     if (!word.isEmpty()) {
-        urls.History = brokerKLine(hosts.Broker, prefix, word, code) + QStringLiteral("?ram=") +
-                       random;
+        urls.History =
+            brokerKLine(hosts.Broker, prefix, word, code) + QStringLiteral("?ram=") + random;
         if (period != 7) {
             urls.Refresh = cssweb(hosts.Broker, QStringLiteral("REFRESH_KLINE"), prefix, code) +
                            QStringLiteral("&period=") + word + QStringLiteral("&radom=") + random;
@@ -214,9 +214,8 @@ RouteDecision RouteReply(const QString& sent, const ChartRequestState& state) {
         d.Tag = QStringLiteral("kdata");
         d.Code = state.Code;
         const QString word = stockPeriodWord(state.Period);
-        d.Accepted = !word.isEmpty() &&
-                     has(QLatin1Char('/') + word + QLatin1Char('/') + c + QLatin1Char('/') + c +
-                         QLatin1Char('?'));
+        d.Accepted = !word.isEmpty() && has(QLatin1Char('/') + word + QLatin1Char('/') + c +
+                                            QLatin1Char('/') + c + QLatin1Char('?'));
     } else if (has(QStringLiteral("json_v2.php/CN_MarketData.getKLineData"))) {
         d.Route = ReplyRoute::StockMinuteKLine;
         d.Tag = QStringLiteral("kmindata");
@@ -224,15 +223,13 @@ RouteDecision RouteReply(const QString& sent, const ChartRequestState& state) {
         d.Accepted = state.Period >= 2 && state.Period <= 5 &&
                      has(QStringLiteral("symbol=") + ExchangePrefix(state.Exchange) + c +
                          QStringLiteral("&scale=") +
-                         QString::fromLatin1(kPortalScales[state.Period - 2]) +
-                         QLatin1Char('&'));
+                         QString::fromLatin1(kPortalScales[state.Period - 2]) + QLatin1Char('&'));
     } else if (has(QStringLiteral("hushen/4day"))) {
         d.Route = ReplyRoute::StockMinute1;
         d.Tag = QStringLiteral("kmin1data");
         d.Code = state.Code;
-        d.Accepted = state.Period == 1 &&
-                     has(QLatin1Char('/') + ExchangePrefix(state.Exchange) + c +
-                         QStringLiteral(".js"));
+        d.Accepted = state.Period == 1 && has(QLatin1Char('/') + ExchangePrefix(state.Exchange) +
+                                              c + QStringLiteral(".js"));
     } else if (has(QStringLiteral("fs?date="))) {
         d.Route = ReplyRoute::MakerTimeShare;
         d.Tag = QStringLiteral("fsdata");

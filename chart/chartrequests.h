@@ -39,8 +39,7 @@ QString MakerPeriodSuffix(int period);
 // Maker time-share: http://server/code/codefs?date=stamp.
 QString MakerTimeShareUrl(const QString& server, const QString& code, const QString& stamp);
 // Maker recent bars: http://server/code/code{suffix}min?date=stamp; '' outside periods 1..9.
-QString MakerKLineUrl(const QString& server, const QString& code, int period,
-                      const QString& stamp);
+QString MakerKLineUrl(const QString& server, const QString& code, int period, const QString& stamp);
 // Stock time-share (GET_TICK), quote (GET_PRICE_VOLUMEJSON) and tick detail of the broker.
 QString StockTimeShareUrl(const QString& broker, const QString& prefix, const QString& code,
                           const QString& random);
@@ -76,10 +75,10 @@ enum class ReplyRoute {
 
 // What the chart shows when a reply arrives.
 struct ChartRequestState {
-    QString Code;      // StkLabel
-    int Period = 0;    // ZhouQi
-    int Exchange = 0;  // for the exchange prefix of the portals' symbols
-    QString Broker;    // the broker host in force
+    QString Code;     // StkLabel
+    int Period = 0;   // ZhouQi
+    int Exchange = 0; // for the exchange prefix of the portals' symbols
+    QString Broker;   // the broker host in force
 };
 
 // The router's decision: the route, the tag the body gets, the code handed to the parser and

@@ -12,18 +12,35 @@ namespace {
 const char* const kPeriodCaptions[] = {"1分钟线", "5分钟线", "15分钟线", "30分钟线", "60分钟线",
                                        "240分钟", "日线",    "周线",     "月线"};
 
-const char* const kTechCatalog[] = {
-    "GMMA=顾比均线",   "MACD=平滑异同平均", "KDJ=随机指标",     "MIKE=麦克支撑压力",
-    "RSI=相对强弱平均线", "EXPMA=指数平均数", "EMV=简易波动指标", "DMI=动向指标",
-    "DMA=平行线差指标", "CR=中间意愿指标",  "CCI=顺势指标",     "BTX=宝塔线",
-    "BRAR=情绪指标",   "BIAS=乖离率",      "BBI=多空指数",     "ASI=振动升降指标",
-    "BOLL=布林线",     "FSL=分水岭",       "TRIX=三重指数平滑移动平均", "OBV=能量潮",
-    "WR=威廉",         "ROC=变动率指标",   "BDT=波段图",       "MTM=动量指标",
-    "PBX=瀑布线"};
+const char* const kTechCatalog[] = {"GMMA=顾比均线",
+                                    "MACD=平滑异同平均",
+                                    "KDJ=随机指标",
+                                    "MIKE=麦克支撑压力",
+                                    "RSI=相对强弱平均线",
+                                    "EXPMA=指数平均数",
+                                    "EMV=简易波动指标",
+                                    "DMI=动向指标",
+                                    "DMA=平行线差指标",
+                                    "CR=中间意愿指标",
+                                    "CCI=顺势指标",
+                                    "BTX=宝塔线",
+                                    "BRAR=情绪指标",
+                                    "BIAS=乖离率",
+                                    "BBI=多空指数",
+                                    "ASI=振动升降指标",
+                                    "BOLL=布林线",
+                                    "FSL=分水岭",
+                                    "TRIX=三重指数平滑移动平均",
+                                    "OBV=能量潮",
+                                    "WR=威廉",
+                                    "ROC=变动率指标",
+                                    "BDT=波段图",
+                                    "MTM=动量指标",
+                                    "PBX=瀑布线"};
 
-const char* const kIndicatorTabs[] = {"指标", "模板", "MACD", "FSL",  "DMI", "DMA", "TRIX",
-                                      "BRAR", "CR",   "OBV",  "ASI",  "RSI", "WR",  "KDJ",
-                                      "CCI",  "ROC",  "BDT",  "BBI",  "BTX", "BOLL", "MTM",
+const char* const kIndicatorTabs[] = {"指标", "模板", "MACD",  "FSL", "DMI", "DMA",  "TRIX",
+                                      "BRAR", "CR",   "OBV",   "ASI", "RSI", "WR",   "KDJ",
+                                      "CCI",  "ROC",  "BDT",   "BBI", "BTX", "BOLL", "MTM",
                                       "BIAS", "MIKE", "EXPMA", "PBX"};
 const char* const kTemplateTabs[] = {"指标", "模板", "管理", "另存", "MACD基本"};
 

@@ -46,7 +46,7 @@ QString PeriodCaption(int period);
 
 // The quote board of a chart. Prices and volumes are single floats, as the board compares them.
 struct GPINFO {
-    QString MarketType; // "0904" for a stock
+    QString MarketType;               // "0904" for a stock
     std::array<char, 13> StockCode{}; // never filled
     float PrevClosePrice = 0.0F;
     float OpenPrice = 0.0F;
@@ -99,8 +99,8 @@ public:
     static constexpr int StockMinuteSlots = 240;
     static constexpr int DayMinuteSlots = 1440;
 
-    using TChange = std::function<void(TGP* sender, TChangeStatus changeCode,
-                                       const QString& typeString)>;
+    using TChange =
+        std::function<void(TGP* sender, TChangeStatus changeCode, const QString& typeString)>;
     using TDataStyle = std::function<void(TGP* sender, int len, int hex, int type1, int type2)>;
     using TGPINFO = std::function<void(TGP* sender, PGPINFO info)>;
     using TNotifyEvent = std::function<void(TGP* sender)>;
@@ -172,9 +172,8 @@ public:
     // --- data requests ---
     // Shows an instrument in the current view and period: clears, sets the board and the
     // time-share formulas, repaints and requests its data.
-    void SetStock(const QString& name, const QString& code, int exchange,
-                  const QString& marketType, float prevClose, float open, float high, float low,
-                  float last);
+    void SetStock(const QString& name, const QString& code, int exchange, const QString& marketType,
+                  float prevClose, float open, float high, float low, float last);
     // Builds and sends the request for the current view, period and instrument.
     void RequestData();
     // Posts a GET on the chart's own connection; the reply reaches QuoteDataReceived. Throws
@@ -233,9 +232,9 @@ public:
     QString StkName;
     QString StkLabel = QStringLiteral("000001");
     QString Week;
-    TGS* KLineData = nullptr; // = Panes[0]; owns the bar series
-    std::unique_ptr<TGS> FsPricePane; // owns the time-share series
-    std::unique_ptr<TGS> FsLowerPane; // shares FsPricePane's series
+    TGS* KLineData = nullptr;                           // = Panes[0]; owns the bar series
+    std::unique_ptr<TGS> FsPricePane;                   // owns the time-share series
+    std::unique_ptr<TGS> FsLowerPane;                   // shares FsPricePane's series
     std::array<std::unique_ptr<TGS>, MaxWindows> Panes; // [1..9] share KLineData's series
     int FsPriceHeight = 0;
     int FsLowerHeight = 0;

@@ -41,8 +41,8 @@ QImage windowImage(int width, int height) {
 } // namespace
 
 int TGP::VisibleBars() const {
-    const int w = width() - (ShowBoard ? BoradWidth : 0) - leftStrip(*KLineData) -
-                  rightStrip(*KLineData);
+    const int w =
+        width() - (ShowBoard ? BoradWidth : 0) - leftStrip(*KLineData) - rightStrip(*KLineData);
     return Trunc(w / Scale);
 }
 

@@ -54,8 +54,8 @@ void TGP::LoadSignals() {
         return;
     KLineData->SignalList.Clear();
     const QString period = signalPeriod(ZhouQi);
-    const QString key = KLineData->TechName + QLatin1Char(',') + StkLabel + QLatin1Char(',') +
-                        period;
+    const QString key =
+        KLineData->TechName + QLatin1Char(',') + StkLabel + QLatin1Char(',') + period;
     const StringList lines(text);
     for (const QString& line : lines.Lines()) {
         const qsizetype at = line.indexOf(key);

@@ -66,8 +66,8 @@ void TGP::RequestData() {
                 ParseServerData(QStringLiteral("fsdata") + kCrLf + data->GetTimeShare(StkLabel, 1),
                                 StkLabel);
         } else if (!stock) {
-            HttpGetAsync(MakerTimeShareUrl(FsServer, StkLabel, MakerTimeStamp(
-                                                                   QDateTime::currentDateTime())));
+            HttpGetAsync(MakerTimeShareUrl(FsServer, StkLabel,
+                                           MakerTimeStamp(QDateTime::currentDateTime())));
         } else {
             TickDetailText.clear();
             HttpGetAsync(StockTimeShareUrl(CurrentPublicHosts().Broker, ExchangePrefix(Exchange),
@@ -93,9 +93,8 @@ void TGP::requestStockKLine() {
     }
     const TWeekStyle period = ZhouQi;
     const QString code = StkLabel;
-    const StockKLineUrls urls =
-        StockKLineRequest(CurrentPublicHosts(), ExchangePrefix(Exchange), code,
-                          static_cast<int>(period), RandomSuffix());
+    const StockKLineUrls urls = StockKLineRequest(CurrentPublicHosts(), ExchangePrefix(Exchange),
+                                                  code, static_cast<int>(period), RandomSuffix());
     if (urls.History.isEmpty())
         return;
     if (period == TWeekStyle::wsDay) {
@@ -180,10 +179,9 @@ void TGP::QuoteDataReceived(const AsyncReply& reply) {
         if (body.contains(QLatin1Char(','))) {
             Tcpdata* data = store();
             const QString merged =
-                data != nullptr ? data->MergeHistory(StkLabel,
-                                                     StkLabel + MakerPeriodSuffix(state.Period),
-                                                     body)
-                                : body;
+                data != nullptr
+                    ? data->MergeHistory(StkLabel, StkLabel + MakerPeriodSuffix(state.Period), body)
+                    : body;
             body = d.Tag + kCrLf + merged;
         }
         ParseServerData(body, StkLabel);

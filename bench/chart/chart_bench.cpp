@@ -21,12 +21,17 @@ const QByteArray kCode = "XAU";
 
 QByteArray quoteLine(int round) {
     QByteArrayList f;
-    f << kCode << "黄金" << "1300.5" << "1299.1"
-      << QByteArray::number(1300 + round % 7) + ".5" << "1310.9" << "1290.1" << "0" << "0"
-      << QByteArray::number(1000 + round) << "0";
+    f << kCode << "黄金"
+      << "1300.5"
+      << "1299.1" << QByteArray::number(1300 + round % 7) + ".5"
+      << "1310.9"
+      << "1290.1"
+      << "0"
+      << "0" << QByteArray::number(1000 + round) << "0";
     for (int k = 11; k <= 30; ++k)
         f << QByteArray::number(1300 + k) + ".25";
-    f << "2013-07-16" << "10:15:" + QByteArray::number(10 + round % 50) << "2409";
+    f << "2013-07-16"
+      << "10:15:" + QByteArray::number(10 + round % 50) << "2409";
     return f.join(',') + "\r\n";
 }
 
@@ -37,8 +42,8 @@ QString dayBars() {
         const double c = 1200.0 + 100.0 * std::sin(i / 40.0) + (i % 9);
         text += day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(",0,") +
                 QString::number(c - 2) + QLatin1Char(',') + QString::number(c + 5) +
-                QLatin1Char(',') + QString::number(c - 6) + QLatin1Char(',') +
-                QString::number(c) + QStringLiteral(",1000\r\n");
+                QLatin1Char(',') + QString::number(c - 6) + QLatin1Char(',') + QString::number(c) +
+                QStringLiteral(",1000\r\n");
     }
     return text;
 }

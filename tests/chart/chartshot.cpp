@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     ok = chart.OffscreenBitmap.save(out.filePath(QStringLiteral("chart-kline.png"))) && ok;
 
     chart.SetZhouQi(TWeekStyle::wsWeek);
-    chart.SetStock(QStringLiteral("浦发银行"), QStringLiteral("600000"), 1,
-                   QStringLiteral("0904"), 7.55F, 7.65F, 7.81F, 7.45F, 7.61F);
+    chart.SetStock(QStringLiteral("浦发银行"), QStringLiteral("600000"), 1, QStringLiteral("0904"),
+                   7.55F, 7.65F, 7.81F, 7.45F, 7.61F);
     ok = chart.OffscreenBitmap.save(out.filePath(QStringLiteral("chart-stock.png"))) && ok;
     SetStoreHost(nullptr);
     std::printf("chartshot: pictures in %s\n", qPrintable(out.absolutePath()));

@@ -9,8 +9,8 @@
 #include "chart/chartrequests.h"
 #include "chart/gp.h"
 #include "chartsupport.h"
-#include "marketdata/imgss.h"
 #include "market.h"
+#include "marketdata/imgss.h"
 #include "peer.h"
 
 namespace {
@@ -97,8 +97,8 @@ protected:
 TEST_F(ChartRoad, MakerTimeShareIsRequestedParsedRunAndPaintedThenRefreshed) {
     const QString code = openMakerInstrument();
     ASSERT_TRUE(WaitFor([this] { return chart->FsPricePane->BarCount() > 0; }));
-    EXPECT_EQ(m_peer.CountRequests("/" + code.toStdString() + "/" + code.toStdString() + "fs?date="),
-              1);
+    EXPECT_EQ(
+        m_peer.CountRequests("/" + code.toStdString() + "/" + code.toStdString() + "fs?date="), 1);
     // The windows ran: the average price line of the price pane exists.
     EXPECT_FALSE(chart->FsPricePane->OutputList.IsEmpty());
     // The time-share reply started the 2-second quote refresh.
@@ -113,9 +113,8 @@ TEST_F(ChartRoad, MakerTimeShareIsRequestedParsedRunAndPaintedThenRefreshed) {
     const int index = store().IndexOfCode(code.toUtf8());
     const QByteArray before = store().Items[static_cast<size_t>(index)].QuoteFields(4);
     store().RequestQuoteList();
-    ASSERT_TRUE(WaitFor([&] {
-        return store().Items[static_cast<size_t>(index)].QuoteFields(4) != before;
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return store().Items[static_cast<size_t>(index)].QuoteFields(4) != before; }));
     const float last = text(store().Items[static_cast<size_t>(index)].FieldView(4)).toFloat();
     EXPECT_TRUE(WaitFor([&] { return chart->BoardInfo.LastPrice == last; }, 3000));
 }
@@ -147,7 +146,8 @@ TEST_F(ChartRoad, MakerBarsAreMergedWithTheHistoryFetchedOnce) {
     ASSERT_TRUE(WaitFor([this] { return chart->KLineData->BarCount() > 0; }));
     const int recentOnly = chart->KLineData->BarCount();
     // The store fetched the history for its cache while the recent bars were shown alone.
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(Tcpdata::HistoryCachePath(code.toUtf8() + "d1")); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return QFile::exists(Tcpdata::HistoryCachePath(code.toUtf8() + "d1")); }));
     EXPECT_EQ(m_peer.CountRequests("/" + c + "/" + c + "d1?date="), 1);
 
     chart->SetZhouQi(TWeekStyle::wsDay);
@@ -190,8 +190,8 @@ TEST_F(ChartRoad, StockChainResultIsDroppedWhenTheInstrumentChangedMeanwhile) {
         chart->SetStock(QStringLiteral("平安银行"), QStringLiteral("000001"), 11,
                         QStringLiteral("0904"), 7.0F, 7.0F, 7.0F, 7.0F, 7.0F);
     });
-    chart->SetStock(QStringLiteral("浦发银行"), QStringLiteral("600000"), 1,
-                    QStringLiteral("0904"), 7.55F, 7.65F, 7.81F, 7.45F, 7.61F);
+    chart->SetStock(QStringLiteral("浦发银行"), QStringLiteral("600000"), 1, QStringLiteral("0904"),
+                    7.55F, 7.65F, 7.81F, 7.45F, 7.61F);
     EXPECT_EQ(chart->StkLabel, QStringLiteral("000001"));
     // The weeks of the new stock stay; the old stock's answer, which came last, is dropped.
     EXPECT_EQ(chart->KLineData->BarCount(), 301);

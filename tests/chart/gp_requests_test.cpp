@@ -42,7 +42,8 @@ private:
     PublicHosts m_hosts;
 };
 
-const QByteArray kStockTimeShare = "{\"ret\":0,\"data\":[[7.61,1000,0],[7.62,2000,0],[7.63,2600,0]]}";
+const QByteArray kStockTimeShare =
+    "{\"ret\":0,\"data\":[[7.61,1000,0],[7.62,2000,0],[7.63,2600,0]]}";
 const QByteArray kTickDetail =
     "{\"data\":[[7.61,100,0,0,\"14:59:59\",0,\"B\"],[7.62,200,0,0,\"15:00:00\",0,\"S\"]]}";
 
@@ -57,8 +58,8 @@ TEST_F(RouterTest, SetStockSetsTheBoardAndTheLowerFormulaByMarketType) {
     };
     for (const Case c : {Case{"2409", "TECHNAME=VOL"}, Case{"0904", "TECHNAME=VOL"},
                          Case{"24", "TECHNAME=MACD"}, Case{"2407", "TECHNAME=MACD"}}) {
-        chart.SetStock(QStringLiteral("名"), QStringLiteral("XAU"), 3, QString::fromLatin1(c.market),
-                       1.0F, 2.0F, 3.0F, 0.5F, 2.5F);
+        chart.SetStock(QStringLiteral("名"), QStringLiteral("XAU"), 3,
+                       QString::fromLatin1(c.market), 1.0F, 2.0F, 3.0F, 0.5F, 2.5F);
         EXPECT_TRUE(chart.FsLowerPane->GetSource().startsWith(QString::fromLatin1(c.header)))
             << c.market;
         EXPECT_EQ(chart.BoardInfo.MarketType, QString::fromLatin1(c.market));

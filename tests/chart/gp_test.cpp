@@ -149,9 +149,9 @@ TEST_F(ChartTest, LayoutShares) {
         chart.ShowTab = c.tab;
         chart.FsLowerHeight = -1;
         chart.LayoutShares();
-        EXPECT_EQ(std::vector<int>(chart.WindowHeights.begin(),
-                                   chart.WindowHeights.begin() + c.windows),
-                  c.heights)
+        EXPECT_EQ(
+            std::vector<int>(chart.WindowHeights.begin(), chart.WindowHeights.begin() + c.windows),
+            c.heights)
             << c.windows;
         EXPECT_EQ(chart.FsPriceHeight, c.price);
         EXPECT_EQ(chart.FsLowerHeight, c.lower); // one window: the lower height stays
@@ -278,7 +278,8 @@ TEST_F(ChartTest, LoadSignals) {
     chart.LoadSignals();
     ASSERT_EQ(chart.KLineData->SignalList.Count(), 2);
     EXPECT_EQ(chart.KLineData->SignalList[0], QStringLiteral("20130716,1000,buy"));
-    EXPECT_EQ(chart.KLineData->SignalList[1], QStringLiteral("20130717,0900,") + longNote.left(100));
+    EXPECT_EQ(chart.KLineData->SignalList[1],
+              QStringLiteral("20130717,0900,") + longNote.left(100));
 
     chart.ZhouQi = TWeekStyle::wsDay;
     chart.LoadSignals();

@@ -26,21 +26,21 @@ TEST(ChartUrls, MakerTimeShareAndBarsOfEveryPeriod) {
     for (int period = 1; period <= 9; ++period)
         EXPECT_EQ(MakerKLineUrl(QStringLiteral("k:88"), QStringLiteral("XAG"), period,
                                 QStringLiteral("S")),
-                  QStringLiteral("http://k:88/XAG/XAG") + QString::fromLatin1(suffixes[period - 1]) +
-                      QStringLiteral("min?date=S"))
+                  QStringLiteral("http://k:88/XAG/XAG") +
+                      QString::fromLatin1(suffixes[period - 1]) + QStringLiteral("min?date=S"))
             << period;
     for (int period : {0, 10, 12})
-        EXPECT_TRUE(MakerKLineUrl(QStringLiteral("k"), QStringLiteral("XAG"), period,
-                                  QStringLiteral("S"))
-                        .isEmpty())
+        EXPECT_TRUE(
+            MakerKLineUrl(QStringLiteral("k"), QStringLiteral("XAG"), period, QStringLiteral("S"))
+                .isEmpty())
             << period;
 }
 
 TEST(ChartUrls, CodesArePercentEncoded) {
     // A code with "/", "?" or "&" used to change the path or the query of the request.
-    EXPECT_EQ(MakerTimeShareUrl(QStringLiteral("d"), QStringLiteral("A/B?x&y"),
-                                QStringLiteral("S")),
-              QStringLiteral("http://d/A%2FB%3Fx%26y/A%2FB%3Fx%26yfs?date=S"));
+    EXPECT_EQ(
+        MakerTimeShareUrl(QStringLiteral("d"), QStringLiteral("A/B?x&y"), QStringLiteral("S")),
+        QStringLiteral("http://d/A%2FB%3Fx%26y/A%2FB%3Fx%26yfs?date=S"));
     EXPECT_EQ(UrlCode(QStringLiteral("600000")), QStringLiteral("600000"));
     EXPECT_EQ(StockCodeOfUrl(StockQuoteUrl(QStringLiteral("b"), QStringLiteral("sh"),
                                            QStringLiteral("a&b c"), QStringLiteral("0.1"))),
@@ -100,9 +100,9 @@ TEST(ChartUrls, StockRequestsOfEveryPeriod) {
         return t.startsWith(QLatin1Char('/')) ? b + t : t;
     };
     for (const Case& c : cases) {
-        const StockKLineUrls urls = StockKLineRequest(kHosts, QStringLiteral("sz"),
-                                                      QStringLiteral("000001"), c.period,
-                                                      QStringLiteral("0.5"));
+        const StockKLineUrls urls =
+            StockKLineRequest(kHosts, QStringLiteral("sz"), QStringLiteral("000001"), c.period,
+                              QStringLiteral("0.5"));
         EXPECT_EQ(urls.History, expected(c.history)) << c.period;
         EXPECT_EQ(urls.Refresh, expected(c.refresh)) << c.period;
         EXPECT_EQ(urls.Current, expected(c.current)) << c.period;
@@ -152,8 +152,8 @@ TEST(ReplyRouter, RoutesInOrderAndDropsOtherInstrumentsAndPeriods) {
                            QStringLiteral("600000"), QStringLiteral("0.1")),
          "600001", 7, 0, ReplyRoute::StockTimeShare, "fsdata", false},
         {"stock quote",
-         StockQuoteUrl(QStringLiteral("broker:81"), QStringLiteral("sh"),
-                       QStringLiteral("600000"), QStringLiteral("0.1")),
+         StockQuoteUrl(QStringLiteral("broker:81"), QStringLiteral("sh"), QStringLiteral("600000"),
+                       QStringLiteral("0.1")),
          "600000", 3, 0, ReplyRoute::StockQuote, "fsjishi", true},
         {"tick detail of another stock",
          StockTickDetailUrl(QStringLiteral("broker:81"), QStringLiteral("sh"),
@@ -174,21 +174,21 @@ TEST(ReplyRouter, RoutesInOrderAndDropsOtherInstrumentsAndPeriods) {
         {"K-line path on another host is not the broker's",
          QStringLiteral("http://other/kline/sh/day/600000/600000?ram=0.1"), "600000", 7, 0,
          ReplyRoute::MakerKLine, "kdata", false},
-        {"portal minutes", minuteKLine, "000001", 3, 11, ReplyRoute::StockMinuteKLine,
-         "kmindata", true},
+        {"portal minutes", minuteKLine, "000001", 3, 11, ReplyRoute::StockMinuteKLine, "kmindata",
+         true},
         {"portal minutes of another scale", minuteKLine, "000001", 4, 11,
          ReplyRoute::StockMinuteKLine, "kmindata", false},
         {"portal one-minute",
          QStringLiteral("http://minute.portal/flashdata/hushen/4day/sz/sz000001.js?maxage=43200"),
          "000001", 1, 11, ReplyRoute::StockMinute1, "kmin1data", true},
-        {"maker time-share", QStringLiteral("http://d:83/XAU/XAUfs?date=130716093000"), "XAU", 7,
-         0, ReplyRoute::MakerTimeShare, "fsdata", true},
+        {"maker time-share", QStringLiteral("http://d:83/XAU/XAUfs?date=130716093000"), "XAU", 7, 0,
+         ReplyRoute::MakerTimeShare, "fsdata", true},
         {"maker time-share of another code",
          QStringLiteral("http://d:83/XAG/XAGfs?date=130716093000"), "XAU", 7, 0,
          ReplyRoute::MakerTimeShare, "fsdata", false},
         {"maker bars", maker15, "XAU", 3, 0, ReplyRoute::MakerKLine, "kdata", true},
-        {"maker bars after a period change", maker15, "XAU", 4, 0, ReplyRoute::MakerKLine,
-         "kdata", false},
+        {"maker bars after a period change", maker15, "XAU", 4, 0, ReplyRoute::MakerKLine, "kdata",
+         false},
         {"maker bars after an instrument change", maker15, "XAG", 3, 0, ReplyRoute::MakerKLine,
          "kdata", false},
         {"maker one-minute bars are not the 15-minute ones", maker15, "XAU", 1, 0,
@@ -211,13 +211,12 @@ TEST(ReplyRouter, StockRoutesHandTheCodeOfTheirUrl) {
     ChartRequestState state;
     state.Code = QStringLiteral("600000");
     state.Broker = QStringLiteral("broker:81");
-    const RouteDecision d = RouteReply(
-        sent(StockQuoteUrl(QStringLiteral("broker:81"), QStringLiteral("sh"),
-                           QStringLiteral("600000"), QStringLiteral("0.1"))),
-        state);
+    const RouteDecision d =
+        RouteReply(sent(StockQuoteUrl(QStringLiteral("broker:81"), QStringLiteral("sh"),
+                                      QStringLiteral("600000"), QStringLiteral("0.1"))),
+                   state);
     EXPECT_EQ(d.Code, QStringLiteral("600000"));
-    EXPECT_EQ(StockCodeOfUrl(QStringLiteral("x?type=A&stockcode=12&from=0")),
-              QStringLiteral("12"));
+    EXPECT_EQ(StockCodeOfUrl(QStringLiteral("x?type=A&stockcode=12&from=0")), QStringLiteral("12"));
     EXPECT_EQ(StockCodeOfUrl(QStringLiteral("x?type=A&stockcode=12")), QStringLiteral("12"));
     EXPECT_EQ(StockCodeOfUrl(QStringLiteral("x?type=A")), QString());
 }

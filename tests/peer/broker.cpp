@@ -24,8 +24,8 @@ std::string timeShare(const std::string& code) {
     for (size_t i = 0; i < points.size(); ++i) {
         if (i > 0)
             body += ',';
-        body += '[' + number(points[i].Price) + ',' + std::to_string(static_cast<long long>(
-                                                           points[i].CumVolume)) + ",0]";
+        body += '[' + number(points[i].Price) + ',' +
+                std::to_string(static_cast<long long>(points[i].CumVolume)) + ",0]";
     }
     return body + "]}";
 }
@@ -34,15 +34,15 @@ std::string quote(const std::string& code) {
     const auto points = StockTimeShare(code);
     const double last = points.back().Price;
     const double prev = points.front().Price - 0.1;
-    std::string body = "{\"ret\":0,\"zjcj\":" + number(last) + ",\"zgcj\":" +
-                       number(last + 0.2) + ",\"zdcj\":" + number(prev - 0.1) +
-                       ",\"jrkp\":" + number(points.front().Price) + ",\"zrsp\":" + number(prev) +
-                       ",\"cjsl\":" +
-                       std::to_string(static_cast<long long>(points.back().CumVolume));
+    std::string body =
+        "{\"ret\":0,\"zjcj\":" + number(last) + ",\"zgcj\":" + number(last + 0.2) +
+        ",\"zdcj\":" + number(prev - 0.1) + ",\"jrkp\":" + number(points.front().Price) +
+        ",\"zrsp\":" + number(prev) +
+        ",\"cjsl\":" + std::to_string(static_cast<long long>(points.back().CumVolume));
     for (int k = 1; k <= 5; ++k) {
         const std::string n = std::to_string(k);
-        body += ",\"bjw" + n + "\":" + number(last - 0.01 * k) + ",\"bsl" + n + "\":" +
-                std::to_string(100 * k) + ",\"sjw" + n + "\":" + number(last + 0.01 * k) +
+        body += ",\"bjw" + n + "\":" + number(last - 0.01 * k) + ",\"bsl" + n +
+                "\":" + std::to_string(100 * k) + ",\"sjw" + n + "\":" + number(last + 0.01 * k) +
                 ",\"ssl" + n + "\":" + std::to_string(200 * k);
     }
     return body + ",\"end\":0}";
@@ -72,8 +72,8 @@ std::string todayBar(const std::string& code) {
     const StockBar bar = StockBars(code, 0, 1).back();
     return "{\"ret\":0,\"data\":[[" + number(bar.Open) + ',' + number(bar.High) + ',' +
            number(bar.Low) + ',' + number(bar.Close) + ',' +
-           std::to_string(static_cast<long long>(bar.Volume)) + ',' + number(bar.Amount) +
-           ",\"" + bar.Date + "150000\"]]}";
+           std::to_string(static_cast<long long>(bar.Volume)) + ',' + number(bar.Amount) + ",\"" +
+           bar.Date + "150000\"]]}";
 }
 
 int periodMinutes(const std::string& word) {
@@ -98,29 +98,28 @@ void AddBrokerRoutes(Peer& peer) {
             return PeerReply{200, todayBar(code)};
         return PeerReply{404, "not found"};
     });
-    peer.Route(R"(/kline/(sh|sz)/(day|week|month)/([^/]+)/([^/]+))",
-               [](const PeerRequest& request) {
-                   const std::string& word = request.Matches.at(2);
-                   const std::string& code = request.Matches.at(3);
-                   const std::string& file = request.Matches.at(4);
-                   if (file == code + "_tmp") {
-                       const auto bars = StockBars(code, periodMinutes(word), 1);
-                       const StockBar& bar = bars.back();
-                       return PeerReply{200, "{\"" + word + "\":{\"open\":" + number(bar.Open) +
-                                                 ",\"high\":" + number(bar.High) +
-                                                 ",\"low\":" + number(bar.Low) + ",\"cjsl\":" +
-                                                 std::to_string(static_cast<long long>(
-                                                     bar.Volume)) +
-                                                 ",\"close\":" + number(bar.Close) + "}}"};
-                   }
-                   if (file != code)
-                       return PeerReply{404, "not found"};
-                   std::string body = "[";
-                   const auto bars = StockBars(code, periodMinutes(word), kHistoryBars);
-                   for (size_t i = 0; i < bars.size(); ++i)
-                       body += (i > 0 ? "," : "") + barItem(bars[i]);
-                   return PeerReply{200, body + "]"};
-               });
+    peer.Route(
+        R"(/kline/(sh|sz)/(day|week|month)/([^/]+)/([^/]+))", [](const PeerRequest& request) {
+            const std::string& word = request.Matches.at(2);
+            const std::string& code = request.Matches.at(3);
+            const std::string& file = request.Matches.at(4);
+            if (file == code + "_tmp") {
+                const auto bars = StockBars(code, periodMinutes(word), 1);
+                const StockBar& bar = bars.back();
+                return PeerReply{
+                    200, "{\"" + word + "\":{\"open\":" + number(bar.Open) +
+                             ",\"high\":" + number(bar.High) + ",\"low\":" + number(bar.Low) +
+                             ",\"cjsl\":" + std::to_string(static_cast<long long>(bar.Volume)) +
+                             ",\"close\":" + number(bar.Close) + "}}"};
+            }
+            if (file != code)
+                return PeerReply{404, "not found"};
+            std::string body = "[";
+            const auto bars = StockBars(code, periodMinutes(word), kHistoryBars);
+            for (size_t i = 0; i < bars.size(); ++i)
+                body += (i > 0 ? "," : "") + barItem(bars[i]);
+            return PeerReply{200, body + "]"};
+        });
 }
 
 } // namespace peer

@@ -31,8 +31,8 @@ void AddKLinePortalRoutes(Peer& peer) {
                    const std::string symbol = request.Query("symbol");
                    const int scale = std::atoi(request.Query("scale").c_str());
                    const int count = std::atoi(request.Query("datalen").c_str());
-                   if (symbol.size() <= 2 || (scale != 5 && scale != 15 && scale != 30 &&
-                                              scale != 60))
+                   if (symbol.size() <= 2 ||
+                       (scale != 5 && scale != 15 && scale != 30 && scale != 60))
                        return PeerReply{404, "not found"};
                    const int bars = count > 0 && count < kMaxBars ? count : kMaxBars;
                    return PeerReply{200, PortalBars(StockBars(symbol.substr(2), scale, bars))};

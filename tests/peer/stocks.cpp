@@ -22,8 +22,7 @@ double seedOf(const std::string& code) {
 
 std::string dateText(std::tm tm) {
     char text[48];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday);
+    std::snprintf(text, sizeof text, "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     return text;
 }
 
