@@ -131,6 +131,27 @@ TEST_F(ChartTest, TechWindowsRunNewWindowsAndKeepTheSelectionInRange) {
     EXPECT_FALSE(chart.Panes[4]->ShowBottom);
 }
 
+// Every write of the frame changes the image's cache key.
+TEST_F(ChartTest, KLineOnlySettersDoNotRepaintTheTimeShareView) {
+    chart.Paint();
+    qint64 key = chart.OffscreenBitmap.cacheKey();
+    chart.SetShowTop(false);
+    chart.SetShowTab(false);
+    chart.SetShowBottom(false);
+    EXPECT_EQ(chart.OffscreenBitmap.cacheKey(), key);
+    EXPECT_FALSE(chart.ShowTop || chart.FsPricePane->ShowTop || chart.KLineData->ShowTop);
+    EXPECT_FALSE(chart.FsLowerPane->ShowBottom || chart.Panes[2]->ShowBottom);
+    chart.SetShowLeft(false);
+    EXPECT_NE(chart.OffscreenBitmap.cacheKey(), key);
+    EXPECT_FALSE(chart.Panes[2]->ShowLeft);
+    EXPECT_TRUE(chart.Panes[3]->ShowLeft); // windows not in use keep theirs
+
+    chart.ShowFs = false;
+    key = chart.OffscreenBitmap.cacheKey();
+    chart.SetShowTop(true);
+    EXPECT_NE(chart.OffscreenBitmap.cacheKey(), key);
+}
+
 TEST_F(ChartTest, LayoutShares) {
     struct Case {
         int windows;
