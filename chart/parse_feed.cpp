@@ -7,6 +7,13 @@
 #include "chart/parse_feed.h"
 #include "platform/delphi.h"
 
+std::optional<TaggedText> TextForChart(const QByteArray& text, const QString& code,
+                                       const QString& current) {
+    if (code != current)
+        return std::nullopt;
+    return SplitTagged(text);
+}
+
 std::optional<double> LastStoredValue(const TGS& data, const QString& name) {
     const Tbian* series = data.FindVariable(name);
     if (series == nullptr)

@@ -8,11 +8,17 @@
 
 #include "chart/parse_maker.h"
 
+#include "chart/parse_text.h"
+
 class TGP;
 class TGS;
 
 // Helpers the chart's parsers share for handing data to its panes.
 
+// The tag and payload of a reply meant for the chart's instrument `current`; nullopt for
+// another code, a blank text or a text of one line.
+std::optional<TaggedText> TextForChart(const QByteArray& text, const QString& code,
+                                       const QString& current);
 // The newest stored value of a data series as held (not narrowed); nullopt when it is missing
 // or empty.
 std::optional<double> LastStoredValue(const TGS& data, const QString& name);

@@ -29,9 +29,7 @@ void TGP::ParsePublicData(const QString& text, const QString& code) {
 }
 
 void TGP::ParsePublicData(const QByteArray& text, const QString& code) {
-    if (code != StkLabel)
-        return;
-    const auto tagged = SplitTagged(text);
+    const auto tagged = TextForChart(text, code, StkLabel);
     if (!tagged)
         return;
     const QByteArrayView tag = tagged->Tag;

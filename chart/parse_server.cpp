@@ -46,9 +46,7 @@ void TGP::ParseServerData(const QString& text, const QString& code) {
 }
 
 void TGP::ParseServerData(const QByteArray& text, const QString& code) {
-    if (code != StkLabel)
-        return;
-    const auto tagged = SplitTagged(text);
+    const auto tagged = TextForChart(text, code, StkLabel);
     if (!tagged)
         return;
     const QByteArrayView tag = tagged->Tag;
