@@ -119,6 +119,19 @@ TEST_F(ChartRoad, MakerTimeShareIsRequestedParsedRunAndPaintedThenRefreshed) {
     EXPECT_TRUE(WaitFor([&] { return chart->BoardInfo.LastPrice == last; }, 3000));
 }
 
+TEST_F(ChartRoad, MultiDayTimeShareComesFromTheStore) {
+    const QString code = openMakerInstrument();
+    ASSERT_TRUE(WaitFor([this] { return chart->FsPricePane->BarCount() > 0; }));
+    // The store fetches today's minutes once; then it serves them itself.
+    ASSERT_TRUE(WaitFor([&] { return !store().GetTimeShare(code, 1).isEmpty(); }));
+    chart->ClearChartData();
+    m_peer.ClearRequests();
+    chart->Setdaysfs(true);
+    EXPECT_GT(chart->FsPricePane->BarCount(), 0);
+    EXPECT_TRUE(chart->ShowFs);
+    EXPECT_EQ(m_peer.CountRequests("fs?date="), 0); // the chart sends nothing
+}
+
 TEST_F(ChartRoad, AnAnswerForThePreviousPeriodIsDropped) {
     openMakerInstrument();
     chart->ShowFs = false;
