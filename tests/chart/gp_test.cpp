@@ -278,6 +278,22 @@ TEST_F(ChartTest, LineBeingPlacedIsFramedAlongItsWindow) {
     EXPECT_NE(FromQColor(chart.OffscreenBitmap.pixelColor(plot.Left, plot.Top)), 0x00FF00u);
 }
 
+TEST_F(ChartTest, CursorOutsideThePlotIsForgottenUnlessItIsTheKeyboardCrosshair) {
+    chart.ShowBoard = true; // chart width 660, side strips 40
+    struct Case {
+        int x, y;
+        bool kept;
+    };
+    for (const Case c : {Case{700, 100, false}, Case{700, -2, true}, Case{20, 100, false},
+                         Case{630, 100, false}, Case{300, 100, true}, Case{20, -2, true}}) {
+        chart.CursorX = c.x;
+        chart.CursorY = c.y;
+        chart.Paint();
+        EXPECT_EQ(chart.CursorX, c.kept ? c.x : -1) << c.x << "," << c.y;
+        EXPECT_EQ(chart.CursorY, c.kept ? c.y : -1) << c.x << "," << c.y;
+    }
+}
+
 class Signals : public MainWindowHooks {
 public:
     QString SignalText() const override { return Text; }
