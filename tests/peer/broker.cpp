@@ -1,111 +1,127 @@
-// The broker's public quote service: the stock list and the grid quotes of the quote list.
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <ctime>
-#include <sstream>
+// The broker's public quote service: "/cssweb" requests (time-share, quote, tick detail, today's
+// day bar) and the K-line files "/kline/{exchange}/{day|week|month}/{code}/{code}[_tmp]".
 #include <string>
-#include <vector>
 
 #include "peer.h"
+#include "stocks.h"
 
 namespace peer {
 
 namespace {
 
-// One synthetic stock of the broker's list.
-struct Stock {
-    std::string Prefix; // "sh" or "sz"
-    std::string Code;
-    std::string Name;
-    std::string Spell;
-    int Exchange = 0; // 1 for Shanghai, 11 for Shenzhen
-    double PrevClose = 0;
-};
+constexpr int kHistoryBars = 300;
+constexpr int kDetailTicks = 15;
+constexpr int kWeekMinutes = 7 * 1440;
+constexpr int kMonthMinutes = 30 * 1440;
 
-constexpr int kStocksPerMarket = 40;
-
-const std::vector<Stock>& Stocks() {
-    static const std::vector<Stock> stocks = [] {
-        std::vector<Stock> list;
-        for (int i = 0; i < kStocksPerMarket; ++i) {
-            char code[8];
-            std::snprintf(code, sizeof code, "6%05d", i);
-            list.push_back({"sh", code, "沪样本" + std::to_string(i), "HYB", 1, 5.0 + i * 0.75});
-            std::snprintf(code, sizeof code, "%06d", i + 1);
-            list.push_back({"sz", code, "深样本" + std::to_string(i), "SYB", 11, 3.0 + i * 1.25});
-        }
-        return list;
-    }();
-    return stocks;
+std::string number(double value) {
+    return Price2(value);
 }
 
-std::string Fixed(double value, int decimals) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+std::string timeShare(const std::string& code) {
+    std::string body = "{\"ret\":0,\"data\":[";
+    const auto points = StockTimeShare(code);
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (i > 0)
+            body += ',';
+        body += '[' + number(points[i].Price) + ',' +
+                std::to_string(static_cast<long long>(points[i].CumVolume)) + ",0]";
+    }
+    return body + "]}";
 }
 
-// A grid-quote row: 0 name, 1 last, 2 bid, 3 ask, 4 change, 5 open, 6 previous close,
-// 7 change per cent, 8 high, 9 low, 10 hands, 11 amount, 12..17 not used here, 18 code.
-std::string GridRow(const Stock& s, long long second) {
-    const double phase = static_cast<double>(second) / 30.0 + static_cast<double>(s.Code.back());
-    const double last = s.PrevClose * (1 + 0.03 * std::sin(phase));
-    const double open = s.PrevClose * (1 + 0.01 * std::cos(static_cast<double>(s.Code.back())));
-    const std::vector<std::string> e = {
-        s.Name,
-        Fixed(last, 2),
-        Fixed(last - 0.01, 2),
-        Fixed(last + 0.01, 2),
-        Fixed(last - s.PrevClose, 2),
-        Fixed(open, 2),
-        Fixed(s.PrevClose, 2),
-        Fixed((last - s.PrevClose) * 100 / s.PrevClose, 2),
-        Fixed(std::max(last, open) * 1.01, 2),
-        Fixed(std::min(last, open) * 0.99, 2),
-        std::to_string(1000 + (second % 977) * 13),
-        Fixed(last * 100000, 0),
-        "0",
-        "0",
-        "0",
-        "0",
-        "0",
-        "0",
-        s.Code,
-    };
-    std::string row = "[";
-    for (size_t i = 0; i < e.size(); ++i)
-        row += (i ? ",\"" : "\"") + e[i] + "\"";
-    return row + "]";
+std::string quote(const std::string& code) {
+    const auto points = StockTimeShare(code);
+    const double last = points.back().Price;
+    const double prev = points.front().Price - 0.1;
+    std::string body =
+        "{\"ret\":0,\"zjcj\":" + number(last) + ",\"zgcj\":" + number(last + 0.2) +
+        ",\"zdcj\":" + number(prev - 0.1) + ",\"jrkp\":" + number(points.front().Price) +
+        ",\"zrsp\":" + number(prev) +
+        ",\"cjsl\":" + std::to_string(static_cast<long long>(points.back().CumVolume));
+    for (int k = 1; k <= 5; ++k) {
+        const std::string n = std::to_string(k);
+        body += ",\"bjw" + n + "\":" + number(last - 0.01 * k) + ",\"bsl" + n +
+                "\":" + std::to_string(100 * k) + ",\"sjw" + n + "\":" + number(last + 0.01 * k) +
+                ",\"ssl" + n + "\":" + std::to_string(200 * k);
+    }
+    return body + ",\"end\":0}";
+}
+
+std::string tickDetail(const std::string& code) {
+    const auto points = StockTimeShare(code);
+    std::string body = "{\"ret\":0,\"data\":[";
+    for (int i = 0; i < kDetailTicks; ++i) {
+        const int second = 60 - kDetailTicks + 1 + i;
+        const std::string time = second == 60 ? "15:00:00" : "14:59:" + std::to_string(second);
+        if (i > 0)
+            body += ',';
+        body += '[' + number(points[points.size() - 1 - static_cast<size_t>(i % 5)].Price) + ',' +
+                std::to_string(100 + i) + ",0,0,\"" + time + "\",0,\"B\"]";
+    }
+    return body + "]}";
+}
+
+std::string barItem(const StockBar& bar) {
+    return "[\"" + bar.Date + "\"," + number(bar.Open) + ',' + number(bar.High) + ',' +
+           number(bar.Low) + ',' + number(bar.Close) + ',' +
+           std::to_string(static_cast<long long>(bar.Volume)) + ',' + number(bar.Amount) + ']';
+}
+
+std::string todayBar(const std::string& code) {
+    const StockBar bar = StockBars(code, 0, 1).back();
+    return "{\"ret\":0,\"data\":[[" + number(bar.Open) + ',' + number(bar.High) + ',' +
+           number(bar.Low) + ',' + number(bar.Close) + ',' +
+           std::to_string(static_cast<long long>(bar.Volume)) + ',' + number(bar.Amount) + ",\"" +
+           bar.Date + "150000\"]]}";
+}
+
+int periodMinutes(const std::string& word) {
+    return word == "week" ? kWeekMinutes : (word == "month" ? kMonthMinutes : 0);
 }
 
 } // namespace
 
 void AddBrokerRoutes(Peer& peer) {
-    peer.Route("/allstock", [](const PeerRequest&) {
-        std::string body = "[";
-        for (size_t i = 0; i < Stocks().size(); ++i) {
-            const Stock& s = Stocks()[i];
-            body += (i ? ",[\"" : "[\"") + s.Prefix + s.Code + "\",\"" + s.Name + "\",\"" +
-                    s.Spell + "\"," + std::to_string(s.Exchange) + "]";
-        }
-        return PeerReply{200, body + "]"};
-    });
     peer.Route("/cssweb", [](const PeerRequest& request) {
-        if (request.Query("type") != "GET_GRID_QUOTE")
-            return PeerReply{404, "unknown type"};
-        const long long second = static_cast<long long>(std::time(nullptr));
-        std::string rows;
-        int count = 0;
-        std::istringstream codes(request.Query("stockcode"));
-        for (std::string wanted; std::getline(codes, wanted, ',');)
-            for (const Stock& s : Stocks())
-                if (s.Prefix + s.Code == wanted) {
-                    rows += (count++ ? "," : "") + GridRow(s, second);
-                    break;
-                }
-        return PeerReply{200, "{\"count\":" + std::to_string(count) + ",\"data\":[" + rows + "]}"};
+        const std::string type = request.Query("type");
+        if (type == "GET_GRID_QUOTE")
+            return GridQuote(request);
+        const std::string code = request.Query("stockcode");
+        if (code.empty())
+            return PeerReply{404, "not found"};
+        if (type == "GET_TICK")
+            return PeerReply{200, timeShare(code)};
+        if (type == "GET_PRICE_VOLUMEJSON")
+            return PeerReply{200, quote(code)};
+        if (type == "GET_TICK_DETAILNORMAL")
+            return PeerReply{200, tickDetail(code)};
+        if (type == "REFRESH_KLINE")
+            return PeerReply{200, todayBar(code)};
+        return PeerReply{404, "not found"};
     });
+    peer.Route(
+        R"(/kline/(sh|sz)/(day|week|month)/([^/]+)/([^/]+))", [](const PeerRequest& request) {
+            const std::string& word = request.Matches.at(2);
+            const std::string& code = request.Matches.at(3);
+            const std::string& file = request.Matches.at(4);
+            if (file == code + "_tmp") {
+                const auto bars = StockBars(code, periodMinutes(word), 1);
+                const StockBar& bar = bars.back();
+                return PeerReply{
+                    200, "{\"" + word + "\":{\"open\":" + number(bar.Open) +
+                             ",\"high\":" + number(bar.High) + ",\"low\":" + number(bar.Low) +
+                             ",\"cjsl\":" + std::to_string(static_cast<long long>(bar.Volume)) +
+                             ",\"close\":" + number(bar.Close) + "}}"};
+            }
+            if (file != code)
+                return PeerReply{404, "not found"};
+            std::string body = "[";
+            const auto bars = StockBars(code, periodMinutes(word), kHistoryBars);
+            for (size_t i = 0; i < bars.size(); ++i)
+                body += (i > 0 ? "," : "") + barItem(bars[i]);
+            return PeerReply{200, body + "]"};
+        });
 }
 
 } // namespace peer

@@ -113,6 +113,9 @@ Peer::Peer() : m_impl(std::make_unique<Impl>()), m_market(std::make_unique<Marke
     AddMakerListRoutes(*this, *m_market);
     AddMakerDataRoutes(*this, *m_market);
     AddBrokerRoutes(*this);
+    AddBrokerListRoutes(*this);
+    AddKLinePortalRoutes(*this);
+    AddMinutePortalRoutes(*this);
     // Anything else is not found, but still obeys the path rules.
     Route(R"(.*)", [](const PeerRequest&) { return PeerReply{404, "not found"}; });
 }

@@ -110,6 +110,12 @@ std::string HttpDate(long long secondsSinceEpoch);
 // Route families, one file each.
 void AddMakerListRoutes(Peer& peer, Market& market);
 void AddMakerDataRoutes(Peer& peer, Market& market);
+// The broker's public quote service and the two web portals, over synthetic stocks.
 void AddBrokerRoutes(Peer& peer);
+// The broker's stock list, and its grid quotes (answered under the broker's "/cssweb").
+void AddBrokerListRoutes(Peer& peer);
+PeerReply GridQuote(const PeerRequest& request);
+void AddKLinePortalRoutes(Peer& peer);
+void AddMinutePortalRoutes(Peer& peer);
 
 } // namespace peer

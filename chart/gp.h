@@ -1,0 +1,307 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QImage>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "formula/primitives.h"
+#include "formula/tgs.h"
+#include "formula/xxline.h"
+#include "platform/canvas.h"
+#include "platform/colour.h"
+#include "platform/stringlist.h"
+
+class AsyncHttpGet;
+struct AsyncReply;
+
+// Chart period; the chart serves wsMin1 .. wsMonth (1 .. 9).
+enum class TWeekStyle {
+    wslNone = 0,
+    wsMin1 = 1,
+    wsMin5 = 2,
+    wsMin15 = 3,
+    wsMin30 = 4,
+    wsMin60 = 5,
+    wsMin240 = 6,
+    wsDay = 7,
+    wsWeek = 8,
+    wsMonth = 9,
+    wsFenBi = 10,
+    wsmins = 11,
+    wsdays = 12,
+};
+
+// Kind of change reported through OnChange.
+enum class TChangeStatus { csTech = 0, csWins = 1, csStkLabel = 2, csZhouQi = 3, csScale = 4 };
+
+// Caption of a period 1..9 ("1分钟线" .. "月线"); '' for any other value.
+QString PeriodCaption(TWeekStyle period);
+QString PeriodCaption(int period);
+
+// The quote board of a chart. Prices and volumes are single floats, as the board compares them.
+struct GPINFO {
+    QString MarketType;               // "0904" for a stock
+    std::array<char, 13> StockCode{}; // never filled
+    float PrevClosePrice = 0.0F;
+    float OpenPrice = 0.0F;
+    float HighPrice = 0.0F;
+    float LowPrice = 0.0F;
+    float LastPrice = 0.0F;
+    float Volume = 0.0F;
+    float ExtraFigure = 0.0F; // quote-line field 10; not shown
+    // Buy levels 1..5 (indexes 0..4), then sell levels 1..5 (5..9): price and volume.
+    struct Level {
+        float Price = 0.0F;
+        float Volume = 0.0F;
+    };
+    std::array<Level, 10> Book{};
+};
+using PGPINFO = GPINFO*;
+
+// One tick of the chart's tick list.
+struct gpfblist {
+    QString TimeText; // as received (hh:mm:ss or longer)
+    float Price = 0.0F;
+    float Volume = 0.0F;
+    QString Note; // a further element of the broker's tick row; kept, not shown
+};
+
+// The chart control: one instrument as a time-share chart (price pane and lower pane) or as a
+// K-line chart of one of nine periods with up to ten stacked formula windows, an indicator tab
+// bar and an info board. It fetches its own data and composes every frame off screen
+// (OffscreenBitmap); paintEvent only copies that image. Runs on the GUI thread only.
+class TGP : public QWidget {
+    Q_OBJECT
+public:
+    // Windows of the K-line view, the price window included.
+    static constexpr int MaxWindows = 10;
+    // Width of the side strips of a pane.
+    static constexpr int SideStrip = 40;
+    // PrevClose of a chart that has no reference price.
+    static constexpr double UnsetPrevClose = -10000000.0;
+    // Charts narrower than this paint nothing.
+    static constexpr int MinChartWidth = 10;
+    // Interval the quote timer is created with, and its refresh intervals (ms).
+    static constexpr int QuoteTimerStartMs = 100;
+    static constexpr int MakerQuoteMs = 2000;
+    static constexpr int StockQuoteMs = 1000;
+    static constexpr int RequestTimerMs = 100;
+    static constexpr int RepaintTimerMs = 10;
+    // Time-out of the chart's blocking GETs, in seconds.
+    static constexpr int SyncGetTimeout = 10;
+    // Minute slots of a time-share day: stocks trade 240 minutes, the maker's instruments 1440.
+    static constexpr int StockMinuteSlots = 240;
+    static constexpr int DayMinuteSlots = 1440;
+
+    using TChange =
+        std::function<void(TGP* sender, TChangeStatus changeCode, const QString& typeString)>;
+    using TDataStyle = std::function<void(TGP* sender, int len, int hex, int type1, int type2)>;
+    using TGPINFO = std::function<void(TGP* sender, PGPINFO info)>;
+    using TNotifyEvent = std::function<void(TGP* sender)>;
+
+    // Builds the chart in time-share view with period day, its panes, formulas and timers (all
+    // disabled). The parent owns it.
+    explicit TGP(QWidget* parent = nullptr);
+    ~TGP() override;
+    TGP(const TGP&) = delete;
+    TGP& operator=(const TGP&) = delete;
+
+    // --- properties; every setter that repaints composes the frame at once ---
+    // Accepted only for 0 <= value < bar count of KLineData.
+    void SetLeftBar(int value);
+    double GetScale() const { return Scale; }
+    // Accepted only above 1; reports csScale through OnChange.
+    void SetScale(double value);
+    // 1..10 windows; larger values and the current count change nothing.
+    void SetTechWindows(int count);
+    double GetPrevClose() const;
+    void SetPrevClose(double value);
+    bool GetHigh() const;
+    void SetHigh(bool value);
+    // Sets the name and empties the code.
+    void SetStkName(const QString& value);
+    // Sets the code and empties the name.
+    void SetStkLabel(const QString& value);
+    void SetWeek(const QString& value);
+    // Switches between time-share (true) and K-line view, repaints and requests data.
+    void SetShowFs(bool value);
+    void Setdaysfs(bool value);
+    bool GetShowCursor() const;
+    void SetShowCursor(bool value);
+    void SetShowTab(bool value);
+    void SetShowBottom(bool value);
+    void SetShowTop(bool value);
+    void SetShowLeft(bool value);
+    void SetShowRight(bool value);
+    void SetShowBoard(bool value);
+    void SetShowMenu(bool value);
+    void SetShowBar3d(bool value);
+    void SetLineColor(TColor value);
+    void SetFillColor(TColor value);
+    void SetFillStyle(BackStyle value);
+    void SetKStyle(TKStyple value);
+    void SetBoradWidth(int value);
+    void SetBoardFont(const TFont& value);
+    bool GetFsAll() const;
+    void SetFsAll(bool value);
+    bool GetFsFull() const;
+    void SetFsFull(bool value);
+    // Sets the period of every K-line window, empties their data and requests the new bars.
+    void SetZhouQi(TWeekStyle value);
+    // Code and name together, without a repaint.
+    void SetStkNameAndLabel(const QString& name, const QString& code);
+
+    // The window layout rule: time-share split and K-line window heights.
+    void LayoutShares();
+    // RepaintTimer's handler: forces the windows in use to redraw, then repaints.
+    void DeferredRepaint();
+
+    // --- painting ---
+    // Composes the frame into OffscreenBitmap and schedules it for the screen.
+    void Paint();
+    void PaintChart();
+    // Bars that fit the K-line price window at the current Scale and width.
+    int VisibleBars() const;
+
+    // --- data requests ---
+    // Shows an instrument in the current view and period: clears, sets the board and the
+    // time-share formulas, repaints and requests its data.
+    void SetStock(const QString& name, const QString& code, int exchange, const QString& marketType,
+                  float prevClose, float open, float high, float low, float last);
+    // Builds and sends the request for the current view, period and instrument.
+    void RequestData();
+    // Posts a GET on the chart's own connection; the reply reaches QuoteDataReceived. Throws
+    // when the address cannot be posted.
+    void HttpGetAsync(const QString& url);
+    // Blocking GET of at most SyncGetTimeout seconds; the body, '' on any failure.
+    QString HttpGetSync(const QString& url);
+    // The reply router: matches a finished reply to the current instrument and period by the
+    // address it was sent to and hands it to its parser.
+    void QuoteDataReceived(const AsyncReply& reply);
+    // Receives the body of a past day's time-share reply ("type=hisfs"); set by the history
+    // window that owns the chart.
+    std::function<void(const QString& body)> TimeShareReceived;
+    // Time-share view of an index (F3/F4): the chart is emptied under the new code first.
+    void ShowIndexTimeShare(const QString& code);
+
+    // --- quote refresh ---
+    // QuoteTimer's handler: the current quote from the store (maker) or the broker (stock).
+    void RefreshQuote();
+    // Rebuilds window 0's signal marks from the main window's signal lines.
+    void LoadSignals();
+
+    // --- fields, in the order the chart's parts use them ---
+    int ChartWidth = 0;
+    int ChartHeight = 0;
+    int LastChartWidth = 0;
+    int LayoutHeight = 0;
+    int MouseDownX = -1;
+    int MouseDownY = -1;
+    int LeftBar = 0;
+    int PaintedLeftBar = 0;
+    double Scale = 10.0;
+    double PaintedScale = 10.0;
+    bool ShowFs = true;
+    int CursorX = -1;
+    int CursorY = -1;
+    int TechWindows = 3;
+    int SelectedWindow = 0;
+    unsigned char HitArea = 0;
+    QImage OffscreenBitmap;
+    TNotifyEvent ONMouseWheelUp;
+    TNotifyEvent ONMouseWheelDown;
+    QString TickDetailText;
+    XXLine* SelectedLine = nullptr;
+    int SelectedAnchor = 0;
+    bool ShowBoard = true;
+    int BoradWidth = 340;
+    TFont BoardFont;
+    bool ShowMenu = true;
+    bool ShowBar3d = false;
+    bool ShowTab = true;
+    bool ShowTop = true;
+    bool ShowBottom = true;
+    bool ShowRight = true;
+    bool ShowLeft = true;
+    QString StkName;
+    QString StkLabel = QStringLiteral("000001");
+    QString Week;
+    TGS* KLineData = nullptr;                           // = Panes[0]; owns the bar series
+    std::unique_ptr<TGS> FsPricePane;                   // owns the time-share series
+    std::unique_ptr<TGS> FsLowerPane;                   // shares FsPricePane's series
+    std::array<std::unique_ptr<TGS>, MaxWindows> Panes; // [1..9] share KLineData's series
+    int FsPriceHeight = 0;
+    int FsLowerHeight = 0;
+    std::array<int, MaxWindows> WindowHeights{};
+    StringList TabList;
+    std::array<int, 101> TabWidths{};
+    int TabBarHeight = 18;
+    QString BoardTab;
+    int BoardTabWidth = 0;
+    int BoardListTop = 0;
+    TColor LineColor = 0x000080;
+    TColor FillColor = 0xFF0000;
+    BackStyle FillStyle = BackStyle::wNone;
+    TKStyple KStyle = TKStyple::ksBar;
+    std::vector<gpfblist> TickList; // oldest first
+    bool daysfs = false;
+    int DaysCount = 1;
+    QString PriceFormat;
+    unsigned char DrawMode = 0;
+    std::unique_ptr<XXLine> NewLine;
+    int PlacedPoints = 0;
+    bool UrlLogOn = false;
+    StringList UrlLog;
+    int CursorDrawn = 0;
+    TWeekStyle ZhouQi = TWeekStyle::wslNone;
+    GPINFO BoardInfo;
+    TDataStyle OnDataArrive;
+    TGPINFO OnInfoArrive;
+    TChange OnChange;
+    int RedrawPending = 0;
+    int TradeDay = 0;
+    int RestoreWindowCount = 3;
+    int RestoreIndicatorCount = 0;
+    QString RestorePane1Formula;
+    QString KLineServer; // host:port of the maker's K-line requests
+    QString FsServer;    // host:port of the time-share requests
+    QString MarketType;
+    int Exchange = 0;
+    QImage ImageBitmap;
+    QTimer QuoteTimer;
+    QTimer RequestTimer;
+    QTimer RepaintTimer;
+    bool QuotePaused = false;
+    QString IndicatorTabText;
+    QString TemplateTabText;
+    QString TabMode = QStringLiteral("b");
+    StringList TechCatalog;
+    std::unique_ptr<AsyncHttpGet> HttpClient;
+    // The chart's background colour (black at creation) and the font of its panes.
+    TColor Color = 0x000000;
+    TFont Font;
+
+#include "chart/gp_data.inc"
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void prepareWindowImage(ICanvas& canvas) const;
+    void paintTimeShare(ICanvas& frame);
+    void paintKLine(ICanvas& frame);
+    void paintTabBar(ICanvas& frame);
+    void paintBoard(ICanvas& frame);
+    void paintNewLine(ICanvas& frame);
+    // Draws one pane into its window image (the formula pane renderer).
+    void drawPane(TGS& pane, ICanvas& image, int firstBar, int cursorY, int minuteSlots);
+    void requestStockKLine();
+    void forEachPane(const std::function<void(TGS&)>& apply);
+};

@@ -1,0 +1,253 @@
+// Frame composition: layout, the panes of the view, the indicator tab bar and the board, all
+// drawn off screen into OffscreenBitmap, which paintEvent copies to the screen.
+#include <algorithm>
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "chart/gp.h"
+#include "platform/delphi.h"
+#include "platform/messagesink.h"
+#include "platform/rastercanvas.h"
+
+namespace {
+
+constexpr int kTabTextPadding = 9;
+constexpr int kTabTextIndent = 4;
+constexpr int kModeButtonGrowth = 5;
+constexpr int kTabFillLift = 60;
+constexpr TColor kTabText = 0xFFFFFF;
+constexpr TColor kCurrentTabText = 0xFFFF00;
+constexpr TColor kModeButton = 0x0000FF;
+constexpr TColor kFocusedModeButton = 0x800080;
+
+// Each of red, green and blue raised by `lift`, wrapping at 256.
+TColor lifted(TColor c, int lift) {
+    return RgbColor((RedOf(c) + lift) % 256, (GreenOf(c) + lift) % 256, (BlueOf(c) + lift) % 256);
+}
+
+int leftStrip(const TGS& pane) {
+    return pane.ShowLeft ? TGP::SideStrip : 0;
+}
+
+int rightStrip(const TGS& pane) {
+    return pane.ShowRight ? TGP::SideStrip : 0;
+}
+
+QImage windowImage(int width, int height) {
+    return QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+}
+
+} // namespace
+
+int TGP::VisibleBars() const {
+    const int w =
+        width() - (ShowBoard ? BoradWidth : 0) - leftStrip(*KLineData) - rightStrip(*KLineData);
+    return Trunc(w / Scale);
+}
+
+void TGP::Paint() {
+    PaintChart();
+}
+
+void TGP::paintEvent(QPaintEvent* event) {
+    Guarded([&] {
+        QPainter painter(this);
+        if (OffscreenBitmap.isNull())
+            painter.fillRect(event->rect(), ToQColor(Color));
+        else
+            painter.drawImage(event->rect(), OffscreenBitmap, event->rect());
+    });
+}
+
+void TGP::prepareWindowImage(ICanvas& canvas) const {
+    canvas.Font() = Font;
+    canvas.Pen().Style = TPenStyle::psSolid;
+    canvas.Pen().Width = 1;
+    canvas.Pen().Color = Color;
+    canvas.Brush().SetColor(Color);
+    if (FillStyle == BackStyle::wNone)
+        canvas.FillRect(TRect{0, 0, canvas.Width(), canvas.Height()});
+    else
+        GradientFill(&canvas, FillColor, Color, FillStyle);
+}
+
+void TGP::PaintChart() {
+    ChartWidth = ShowBoard ? width() - BoradWidth : width();
+    ChartHeight = ShowTab ? height() - TabBarHeight : height();
+    if (CursorX > ChartWidth && CursorY != -2) {
+        CursorX = -1;
+        CursorY = -1;
+    }
+    if (ChartWidth < MinChartWidth)
+        return;
+    if (OffscreenBitmap.width() != width() || OffscreenBitmap.height() != height())
+        OffscreenBitmap = windowImage(width(), height());
+    RasterCanvas frame(OffscreenBitmap);
+
+    FsPriceHeight = 0;
+    FsPricePane->ShowBottom = false;
+    LayoutShares();
+    KLineData->StkName = StkName;
+    KLineData->StkLabel = StkLabel;
+    KLineData->Week = Week;
+    FsPricePane->StkName = StkName;
+    FsPricePane->StkLabel = StkLabel;
+
+    if (ShowFs)
+        paintTimeShare(frame);
+    else
+        paintKLine(frame);
+    if (ShowBoard)
+        paintBoard(frame);
+    paintNewLine(frame);
+    // The crosshair overlay draws over this frame once it is shown; the frame goes whole.
+    update();
+}
+
+void TGP::paintTimeShare(ICanvas& frame) {
+    const int l = leftStrip(*FsPricePane);
+    const int r = rightStrip(*FsPricePane);
+    if (CursorY != -2 && (CursorX < l || CursorX > ChartWidth - r)) {
+        CursorX = -1;
+        CursorY = -1;
+    }
+    int minutes = MarketType == QLatin1String("0904") ? StockMinuteSlots : DayMinuteSlots;
+    if (daysfs)
+        minutes *= DaysCount;
+
+    QImage price = windowImage(ChartWidth, FsPriceHeight);
+    {
+        RasterCanvas canvas(price);
+        prepareWindowImage(canvas);
+        FsPricePane->PlotRect.Left = 0;
+        FsPricePane->PlotRect.Top = 0;
+        drawPane(*FsPricePane, canvas, 0, CursorY, minutes);
+    }
+    frame.Draw(0, 0, price);
+
+    QImage lower = windowImage(ChartWidth, FsLowerHeight);
+    {
+        RasterCanvas canvas(lower);
+        prepareWindowImage(canvas);
+        FsLowerPane->PlotRect.Left = 0;
+        FsLowerPane->PlotRect.Top = FsPriceHeight;
+        const int cursorY =
+            CursorY == -2 ? -2 : (CursorY < FsPriceHeight ? -1 : CursorY - FsPriceHeight);
+        drawPane(*FsLowerPane, canvas, 0, cursorY, minutes);
+    }
+    frame.Draw(0, FsPriceHeight, lower);
+    LastChartWidth = ChartWidth;
+}
+
+void TGP::paintKLine(ICanvas& frame) {
+    const int l = leftStrip(*KLineData);
+    const int r = rightStrip(*KLineData);
+    if (CursorY != -2 && (CursorX < l || CursorX > ChartWidth - r)) {
+        CursorX = -1;
+        CursorY = -1;
+    }
+    int visible = Trunc((ChartWidth - l - r) / Scale);
+    if (visible < 4) {
+        Scale = std::max(1, Trunc(Scale / 2));
+        visible = Trunc((ChartWidth - l - r) / Scale);
+    }
+    // A width change or a zoom keeps the bar at the right edge where it was.
+    if (LastChartWidth != ChartWidth) {
+        LeftBar = PaintedLeftBar + Trunc((LastChartWidth - l - r) / PaintedScale) - visible;
+        LastChartWidth = ChartWidth;
+    }
+    if (PaintedScale != Scale) {
+        LeftBar = PaintedLeftBar + Trunc((ChartWidth - l - r) / PaintedScale) - visible;
+        PaintedScale = Scale;
+    }
+    if (LeftBar < 0)
+        LeftBar = 0;
+
+    int y = 0;
+    for (int i = 0; i < TechWindows; ++i) {
+        QImage image = windowImage(ChartWidth, WindowHeights[i]);
+        {
+            RasterCanvas canvas(image);
+            prepareWindowImage(canvas);
+            Panes[i]->PlotRect.Left = 0;
+            Panes[i]->PlotRect.Top = y;
+            const int cursorY = CursorY == -2 ? -2 : (CursorY > y ? CursorY - y : -1);
+            drawPane(*Panes[i], canvas, LeftBar, cursorY, DaysCount * DayMinuteSlots);
+        }
+        frame.Draw(0, y, image);
+        y += WindowHeights[i];
+    }
+    if (ShowTab)
+        paintTabBar(frame);
+    PaintedLeftBar = LeftBar;
+}
+
+void TGP::paintTabBar(ICanvas& frame) {
+    QImage image = windowImage(ChartWidth, TabBarHeight);
+    {
+        RasterCanvas canvas(image);
+        canvas.Font() = Font;
+        canvas.Pen().Color = LineColor;
+        canvas.Pen().Style = TPenStyle::psSolid;
+        canvas.Brush().SetColor(lifted(Color, kTabFillLift));
+        canvas.Font().Color = kTabText;
+        canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
+        canvas.Brush().SetColor(Color);
+        canvas.Brush().SetStyle(TBrushStyle::bsClear);
+
+        const QString path = AsciiUpper(Panes[SelectedWindow]->FormulaPath);
+        const qsizetype dot = path.indexOf(QLatin1Char('.'));
+        const QString current = dot < 0 ? QString() : path.left(dot);
+        const int ty = (TabBarHeight - canvas.TextHeight(QStringLiteral("88"))) / 2;
+        const bool indicators = TabMode == QLatin1String("b");
+        const int modeTab = indicators ? 0 : 1;
+        int x = 0;
+        for (int i = 0; i < TabList.Count() && i < static_cast<int>(TabWidths.size()); ++i) {
+            const QString& text = TabList[i];
+            TabWidths[i] = canvas.TextWidth(text) + kTabTextPadding;
+            if (x + TabWidths[i] > width())
+                break;
+            canvas.Font().Color = AsciiUpper(text) == current ? kCurrentTabText : kTabText;
+            if (i == modeTab) {
+                TabWidths[i] = ShowLeft ? SideStrip : TabWidths[i] + kModeButtonGrowth;
+                canvas.Brush().SetColor(hasFocus() ? kFocusedModeButton : kModeButton);
+                if (indicators)
+                    canvas.Rectangle(0, 0, TabWidths[0] + 1, TabBarHeight);
+                else
+                    canvas.Rectangle(x, ty, x + TabWidths[1], TabBarHeight);
+                canvas.Brush().SetStyle(TBrushStyle::bsClear);
+            }
+            canvas.TextOut(x + kTabTextIndent, ty, text);
+            canvas.MoveTo(x + TabWidths[i], 0);
+            canvas.LineTo(x + TabWidths[i], canvas.Height());
+            x += TabWidths[i];
+        }
+    }
+    frame.Draw(0, height() - TabBarHeight, image);
+}
+
+void TGP::paintBoard(ICanvas& frame) {
+    // The board's contents (quote, book, ticks) are drawn by the info-board painter; until it
+    // is in place the board area shows the chart's background.
+    QImage image = windowImage(BoradWidth, height());
+    image.fill(ToQColor(Color));
+    frame.Draw(ChartWidth, 0, image);
+}
+
+void TGP::paintNewLine(ICanvas& frame) {
+    if (DrawMode != 1 || PlacedPoints <= 0)
+        return;
+    TGS& target = ShowFs ? *FsPricePane : *Panes[SelectedWindow];
+    frame.Pen().Color = NewLine->PenColor;
+    frame.Pen().Width = NewLine->PenWidth;
+    frame.Pen().Style = TPenStyle::psSolid;
+    frame.Brush().SetStyle(TBrushStyle::bsClear);
+    frame.Rectangle(target.PlotRect);
+    NewLine->PointsPlaced = PlacedPoints;
+    NewLine->DrawShape(&target, frame, XXLine::PlacingMode);
+}
+
+void TGP::drawPane(TGS& pane, ICanvas& image, int firstBar, int cursorY, int minuteSlots) {
+    pane.Draw(image, firstBar, Scale, CursorX, cursorY, minuteSlots, MarketType);
+}

@@ -1,0 +1,190 @@
+// The chart's data requests: instrument switch, request builder, its two HTTP operations and
+// the reply router.
+#include <QPointer>
+
+#include "chart/chartrequests.h"
+#include "chart/gp.h"
+#include "chart/timeshareformulas.h"
+#include "marketdata/asyncget.h"
+#include "marketdata/imgss.h"
+#include "marketdata/indyhttp.h"
+#include "platform/messagesink.h"
+
+namespace {
+
+const QString kStockMarket = QStringLiteral("0904");
+const QString kCrLf = QStringLiteral("\r\n");
+
+Tcpdata* store() {
+    Timgsl* host = StoreHost();
+    return host != nullptr ? &host->DataStore() : nullptr;
+}
+
+} // namespace
+
+void TGP::SetStock(const QString& name, const QString& code, int exchange,
+                   const QString& marketType, float prevClose, float open, float high, float low,
+                   float last) {
+    ClearChartData();
+    StkName = name;
+    StkLabel = code;
+    SetPrevClose(prevClose);
+    MarketType = marketType;
+    Exchange = exchange;
+    BoardInfo.PrevClosePrice = prevClose;
+    BoardInfo.OpenPrice = open;
+    BoardInfo.HighPrice = high;
+    BoardInfo.LowPrice = low;
+    BoardInfo.LastPrice = last;
+    BoardInfo.MarketType = marketType;
+    FsPricePane->SetFormula(AveragePriceFormula());
+    const bool volume = marketType == QLatin1String("2409") || marketType == kStockMarket;
+    FsLowerPane->SetFormula(volume ? VolumeFormula() : MacdFormula());
+    Paint();
+    RequestData();
+}
+
+void TGP::ShowIndexTimeShare(const QString& code) {
+    // The index opens under its own code on an empty chart, so nothing of the previous
+    // instrument shows under it.
+    StkLabel = code;
+    ClearChartData();
+    SetShowFs(true);
+    RefreshQuote();
+}
+
+void TGP::RequestData() {
+    RequestTimer.stop();
+    const int period = static_cast<int>(ZhouQi);
+    const bool stock = MarketType == kStockMarket;
+    if (ShowFs) {
+        Tcpdata* data = store();
+        if (data != nullptr)
+            FsServer = data->DataServer;
+        if (daysfs) {
+            if (data != nullptr)
+                ParseServerData(QStringLiteral("fsdata") + kCrLf + data->GetTimeShare(StkLabel, 1),
+                                StkLabel);
+        } else if (!stock) {
+            HttpGetAsync(MakerTimeShareUrl(FsServer, StkLabel,
+                                           MakerTimeStamp(QDateTime::currentDateTime())));
+        } else {
+            TickDetailText.clear();
+            HttpGetAsync(StockTimeShareUrl(CurrentPublicHosts().Broker, ExchangePrefix(Exchange),
+                                           StkLabel, RandomSuffix()));
+        }
+        return;
+    }
+    if (!stock) {
+        const QString url = MakerKLineUrl(KLineServer, StkLabel, period,
+                                          MakerTimeStamp(QDateTime::currentDateTime()));
+        if (!url.isEmpty())
+            HttpGetAsync(url);
+        return;
+    }
+    requestStockKLine();
+}
+
+void TGP::requestStockKLine() {
+    TickDetailText.clear();
+    if (ZhouQi == TWeekStyle::wsMin240) {
+        SetZhouQi(TWeekStyle::wsDay);
+        return;
+    }
+    const TWeekStyle period = ZhouQi;
+    const QString code = StkLabel;
+    const StockKLineUrls urls = StockKLineRequest(CurrentPublicHosts(), ExchangePrefix(Exchange),
+                                                  code, static_cast<int>(period), RandomSuffix());
+    if (urls.History.isEmpty())
+        return;
+    if (period == TWeekStyle::wsDay) {
+        HttpGetAsync(urls.History);
+        QuoteTimer.start();
+        return;
+    }
+    // The blocking requests run the event loop: the chart may change instrument or period, or be
+    // destroyed, before they return.
+    QPointer<TGP> self(this);
+    QString body = HttpGetSync(urls.History);
+    if (!self || body.isEmpty())
+        return;
+    QString tag = QStringLiteral("kmindata");
+    if (period == TWeekStyle::wsWeek || period == TWeekStyle::wsMonth) {
+        tag = QStringLiteral("kdata");
+        const QString refresh = HttpGetSync(urls.Refresh);
+        if (!self)
+            return;
+        if (!refresh.isEmpty()) {
+            const QString current = HttpGetSync(urls.Current);
+            if (!self)
+                return;
+            body = MergeCurrentBar(body, refresh, current);
+        }
+    } else if (period == TWeekStyle::wsMin1) {
+        tag = QStringLiteral("kmin1data");
+    }
+    if (ZhouQi == period && StkLabel == code && MarketType == kStockMarket)
+        ParsePublicData(tag + kCrLf + body, code);
+}
+
+void TGP::HttpGetAsync(const QString& url) {
+    HttpClient->Get(url);
+}
+
+QString TGP::HttpGetSync(const QString& url) {
+    if (UrlLogOn) {
+        UrlLog.Add(url);
+        UrlLog.SaveToFile(QStringLiteral("gpurllist.txt"));
+    }
+    Tindyhttp http(SyncGetTimeout);
+    return http.GetUrl(url);
+}
+
+void TGP::QuoteDataReceived(const AsyncReply& reply) {
+    if (reply.Status == 0)
+        return; // no answer came: nothing finished
+    ChartRequestState state;
+    state.Code = StkLabel;
+    state.Period = static_cast<int>(ZhouQi);
+    state.Exchange = Exchange;
+    state.Broker = CurrentPublicHosts().Broker;
+    const RouteDecision d = RouteReply(SentAddress(reply.Request), state);
+    if (!d.Accepted)
+        return;
+    QString body = QString::fromUtf8(reply.Body);
+    switch (d.Route) {
+    case ReplyRoute::None:
+        return;
+    case ReplyRoute::HistoryTimeShare:
+        if (TimeShareReceived)
+            TimeShareReceived(body);
+        return;
+    case ReplyRoute::StockTickDetail:
+        TickDetailText = body;
+        [[fallthrough]];
+    case ReplyRoute::StockTimeShare:
+    case ReplyRoute::StockQuote:
+    case ReplyRoute::StockKLine:
+    case ReplyRoute::StockMinuteKLine:
+    case ReplyRoute::StockMinute1:
+        ParsePublicData(d.Tag + kCrLf + body, d.Code);
+        return;
+    case ReplyRoute::MakerTimeShare:
+        if (body.contains(QLatin1Char(',')))
+            body = d.Tag + kCrLf + body;
+        ParseServerData(body, StkLabel);
+        RefreshQuote();
+        return;
+    case ReplyRoute::MakerKLine:
+        if (body.contains(QLatin1Char(','))) {
+            Tcpdata* data = store();
+            const QString merged =
+                data != nullptr
+                    ? data->MergeHistory(StkLabel, StkLabel + MakerPeriodSuffix(state.Period), body)
+                    : body;
+            body = d.Tag + kCrLf + merged;
+        }
+        ParseServerData(body, StkLabel);
+        return;
+    }
+}

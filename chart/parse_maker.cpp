@@ -1,0 +1,239 @@
+#include "chart/parse_maker.h"
+
+#include "chart/parse_text.h"
+#include "platform/delphi.h"
+
+namespace {
+
+// Time-share lines with this average stand for an average the chart computes itself.
+constexpr QByteArrayView kAveragePlaceholder = "[@o]";
+// Slots of the first hour that carry volume 1 for instruments without a real volume.
+constexpr int kVolumeOneSlots = 61;
+// Tick times below these pass the rising-time test (times just after midnight).
+constexpr QByteArrayView kVolumeTickWrap = "00:00:15";
+constexpr QByteArrayView kPriceTickWrap = "00:15:00";
+// Quote-line fields read by the tick rebuild.
+constexpr int kMinTickFields = 31;
+constexpr int kTickLast = 4;
+constexpr int kTickVolume = 9;
+constexpr int kTickTime = 32;
+// A quote whose clock is this many minutes before the newest bar's has passed midnight.
+constexpr long long kWrapMinutes = 12 * 60;
+
+bool isBlankLine(QByteArrayView line) {
+    for (char c : line)
+        if (static_cast<unsigned char>(c) > ' ')
+            return false;
+    return true;
+}
+
+long long minutesOfDay(long long hhmm) {
+    return hhmm / 100 * 60 + hhmm % 100;
+}
+
+// Bucket lengths of periods 2..6.
+int bucketMinutes(int period) {
+    switch (period) {
+    case 2:
+        return 5;
+    case 3:
+        return 15;
+    case 4:
+        return 30;
+    case 5:
+        return 60;
+    case 6:
+        return 240;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void BarColumns::Reserve(size_t n) {
+    for (auto* v : {&Date, &Time, &Open, &High, &Low, &Close, &Vol})
+        v->reserve(n);
+}
+
+void BarColumns::Append(double date, double time, double open, double high, double low,
+                        double close, double vol) {
+    Date.push_back(date);
+    Time.push_back(time);
+    Open.push_back(open);
+    High.push_back(high);
+    Low.push_back(low);
+    Close.push_back(close);
+    Vol.push_back(vol);
+}
+
+void BarColumns::KeepNewest(size_t n) {
+    for (auto* v : {&Date, &Time, &Open, &High, &Low, &Close, &Vol})
+        ::KeepNewest(*v, n);
+}
+
+BarColumns ReadBarLines(const QList<QByteArrayView>& lines, QList<QByteArray>* lastFields) {
+    // Read from the newest line back, so only the lines that are kept are read at all.
+    BarColumns reversed;
+    reversed.Reserve(std::min<size_t>(static_cast<size_t>(lines.size()), kMaxKDataBars));
+    bool first = true;
+    for (qsizetype i = lines.size() - 1; i >= 0 && reversed.Count() < kMaxKDataBars; --i) {
+        if (isBlankLine(lines[i]))
+            continue;
+        const QList<QByteArray> g = SplitDelimited(lines[i]);
+        if (first && lastFields != nullptr)
+            *lastFields = g;
+        first = false;
+        if (FieldOf(g, 1) == kMidnightBarTime)
+            continue;
+        const double open = Number(FieldOf(g, 2));
+        const double high = Number(FieldOf(g, 3));
+        const double low = Number(FieldOf(g, 4));
+        const double close = Number(FieldOf(g, 5));
+        const double vol = NumberOr(FieldOf(g, 6), 0.0);
+        const double date = Number(FieldOf(g, 0));
+        const double time = Number(FieldOf(g, 1));
+        reversed.Append(date, time, open, high, low, close, vol);
+    }
+    BarColumns bars;
+    const auto flip = [](std::vector<double>& from, std::vector<double>& to) {
+        to.assign(from.rbegin(), from.rend());
+    };
+    flip(reversed.Date, bars.Date);
+    flip(reversed.Time, bars.Time);
+    flip(reversed.Open, bars.Open);
+    flip(reversed.High, bars.High);
+    flip(reversed.Low, bars.Low);
+    flip(reversed.Close, bars.Close);
+    flip(reversed.Vol, bars.Vol);
+    return bars;
+}
+
+TimeShareColumns ReadTimeShareLines(const QList<QByteArrayView>& lines, bool volumeOne,
+                                    QList<QByteArray>* lastFields) {
+    TimeShareColumns ts;
+    // Every slot of the day has room, so a sparse text never walks past the arrays.
+    for (auto* v : {&ts.Date, &ts.Time, &ts.Close, &ts.Vol})
+        v->assign(kMinutesPerDay, 0.0);
+    const qsizetype n = lines.size();
+    qsizetype consumed = 0;
+    double prevCum = 0;
+    int s = 0;
+    for (; s < kMinutesPerDay; ++s) {
+        const int st = s / 60 * 100 + s % 60;
+        if (consumed >= n || isBlankLine(lines[consumed]))
+            break;
+        QList<QByteArray> g = SplitDelimited(lines[consumed]);
+        if (g.size() < 4)
+            break;
+        if (lastFields != nullptr)
+            *lastFields = g;
+        const std::optional<int> lt = TryStrToInt(g[1].toStdString());
+        if (!lt)
+            break;
+        if (st == *lt) {
+            ++consumed;
+            if (consumed == n)
+                break;
+        } else if (consumed > 0) {
+            g = SplitDelimited(lines[consumed - 1]);
+        }
+        if (g.size() < 5)
+            break;
+        const double close = Number(FieldOf(g, 5));
+        const double cum = Number(FieldOf(g, 6));
+        if (FieldOf(g, 7) != kAveragePlaceholder)
+            Number(FieldOf(g, 7));
+        double vol = cum;
+        if (consumed > 0) {
+            vol = cum - prevCum;
+            if (vol < 0)
+                vol = cum;
+        }
+        prevCum = cum;
+        if (volumeOne && s < kVolumeOneSlots)
+            vol = 1;
+        const auto time = TryNumber(FieldOf(g, 1));
+        const auto date = TryNumber(FieldOf(g, 0));
+        if (!time || !date)
+            break;
+        const auto slot = static_cast<size_t>(s);
+        ts.Close[slot] = close;
+        ts.Vol[slot] = vol;
+        ts.Time[slot] = *time;
+        ts.Date[slot] = *date;
+    }
+    // A walk that reaches the last slot feeds one slot less, as the server texts expect.
+    ts.Count = std::min(s, kMinutesPerDay - 1);
+    return ts;
+}
+
+TickRebuild RebuildTicks(QByteArrayView text) {
+    TickRebuild result;
+    double prevVol = 0;
+    double prevPrice = 0;
+    QByteArray prevTime = "00:00:00";
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        const QByteArrayView line = text.sliced(start, end - start);
+        start = end + 1;
+        if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n')
+            ++start;
+        const QList<QByteArray> g = SplitDelimited(line);
+        if (g.size() < kMinTickFields || g.size() <= kTickTime)
+            continue;
+        const QByteArray& time = g[kTickTime];
+        const QByteArray& volText = g[kTickVolume];
+        const auto price = TryNumber(g[kTickLast]);
+        const auto volume = volText.isEmpty() ? std::optional<double>(0.0) : TryNumber(volText);
+        if (!price || !volume)
+            continue;
+        if (!volText.isEmpty() && *volume != prevVol &&
+            (time > prevTime || time < kVolumeTickWrap)) {
+            result.Ticks.push_back({time, *price, *volume - prevVol, {}});
+            prevVol = *volume;
+            result.LastVolume = *volume;
+            prevTime = time;
+        } else if (*price != prevPrice && (time > prevTime || time < kPriceTickWrap)) {
+            result.Ticks.push_back({time, *price, 0.0, {}});
+            prevPrice = *price;
+            prevTime = time;
+        }
+    }
+    return result;
+}
+
+long long BucketEnd(int hhmm, int minutes) {
+    const long long total = minutesOfDay(hhmm);
+    const long long end = (total / minutes + 1) * minutes;
+    return end / 60 * 100 + end % 60;
+}
+
+BarMergeStep DecideBarMerge(int period, std::optional<double> lastTime,
+                            std::optional<double> lastDate, double minuteKey, int tradeDay) {
+    const bool laterDay = lastDate && tradeDay > *lastDate;
+    if (period == 1) {
+        if (lastTime && *lastTime == minuteKey)
+            return {BarMerge::Update, 0};
+        return {BarMerge::Append, minuteKey};
+    }
+    if (period == 7) {
+        if (!lastDate || laterDay)
+            return {BarMerge::Append, minuteKey};
+        return {BarMerge::Update, 0};
+    }
+    const int n = bucketMinutes(period);
+    if (n == 0)
+        return {};
+    const int m = Trunc(minuteKey);
+    const int lt = Trunc(lastTime.value_or(-10000000.0));
+    const bool wrapped =
+        laterDay || (lastTime && minutesOfDay(lt) - minutesOfDay(m) > kWrapMinutes);
+    if (lt < m || wrapped)
+        return {BarMerge::Append, static_cast<double>(BucketEnd(m, n))};
+    return {BarMerge::Update, 0};
+}

@@ -1,0 +1,140 @@
+#include "chart/parse_public.h"
+
+#include "chart/parse_text.h"
+#include "platform/delphi.h"
+
+namespace {
+
+constexpr QByteArrayView kDataMarker = "\"data\":[";
+// The marker's colon is its seventh character: the text through it is dropped.
+constexpr qsizetype kDataMarkerDrop = 6;
+constexpr int kTickElements = 7;
+
+// Characters from the third one up to the one before the first "]" (empty when that "]" comes
+// too early or is missing).
+QByteArray bracketItem(QByteArrayView body) {
+    const qsizetype close = body.indexOf(']');
+    if (close < 3)
+        return {};
+    return body.sliced(2, close - 2).toByteArray();
+}
+
+void appendBar(BarColumns& bars, const QList<QByteArray>& e, double date, double time) {
+    const double open = Number(FieldOf(e, 1));
+    const double high = Number(FieldOf(e, 2));
+    const double low = Number(FieldOf(e, 3));
+    const double close = Number(FieldOf(e, 4));
+    const double vol = NumberOr(FieldOf(e, 5), 0.0);
+    bars.Append(date, time, open, high, low, close, vol);
+}
+
+} // namespace
+
+int MinuteToTime(int m) {
+    const int pm = m > 120 ? 1 : 0;
+    const int x = m + 30 - 150 * pm;
+    return (9 + 4 * pm + x / 60) * 100 + x % 60;
+}
+
+BarColumns ReadPublicKLine(QByteArrayView text, QList<QByteArray>* lastFields) {
+    BarColumns bars;
+    QByteArrayView body = text;
+    if (const qsizetype at = body.indexOf('['); at >= 0)
+        body = body.sliced(at);
+    while (body.contains('[')) {
+        const QByteArray raw = bracketItem(body);
+        if (raw.trimmed().isEmpty())
+            break;
+        body = body.sliced(body.indexOf(']') + 1);
+        if (const qsizetype next = body.indexOf('['); next >= 0)
+            body = body.sliced(next);
+        const QList<QByteArray> e = SplitDelimited(RemoveAll(raw, {" ", "\""}));
+        if (lastFields != nullptr)
+            *lastFields = e;
+        appendBar(bars, e, Number(FieldOf(e, 0)), kPublicDayBarTime);
+    }
+    bars.KeepNewest(kMaxPublicBars);
+    return bars;
+}
+
+BarColumns ReadPublicMinuteKLine(QByteArrayView text, QList<QByteArray>* lastFields) {
+    BarColumns bars;
+    QByteArrayView body = text;
+    if (const qsizetype at = body.indexOf('['); at >= 0)
+        body = body.sliced(at + 1);
+    while (body.contains('{')) {
+        const qsizetype open = body.indexOf('{');
+        const qsizetype close = body.indexOf('}', open);
+        const QByteArray raw =
+            close < 0 ? QByteArray() : body.sliced(open + 1, close - open - 1).toByteArray();
+        if (raw.trimmed().isEmpty())
+            break;
+        body = body.sliced(close + 1);
+        if (const qsizetype next = body.indexOf('{'); next >= 0)
+            body = body.sliced(next);
+        const QList<QByteArray> e = SplitDelimited(RemoveAll(
+            raw, {" ", "\"", "day:", "open:", "high:", "low:", "close:", "volume:", "-", ":"}));
+        if (lastFields != nullptr)
+            *lastFields = e;
+        const QByteArray stamp = FieldOf(e, 0).toByteArray();
+        const double date = Number(stamp.left(8));
+        const double time = Number(stamp.mid(8, 4));
+        appendBar(bars, e, date, time);
+    }
+    bars.KeepNewest(kMaxPublicBars);
+    return bars;
+}
+
+QByteArrayView AfterDataMarker(QByteArrayView text) {
+    const qsizetype at = text.indexOf(kDataMarker);
+    const qsizetype drop = (at < 0 ? 0 : at + 1) + kDataMarkerDrop;
+    return drop >= text.size() ? QByteArrayView() : text.sliced(drop);
+}
+
+QByteArray NextDataItem(QByteArrayView& body) {
+    const QByteArray item = bracketItem(body);
+    const qsizetype close = body.indexOf(']');
+    body = close < 0 ? QByteArrayView() : body.sliced(close + 1);
+    return item;
+}
+
+PublicTimeShare ReadPublicTimeShare(QByteArrayView payload, int capacity) {
+    PublicTimeShare ts;
+    QByteArrayView body = AfterDataMarker(payload);
+    double prev = 0;
+    while (body.contains('[') && ts.Count() < capacity) {
+        const QByteArray item = NextDataItem(body);
+        if (item.trimmed().isEmpty())
+            break;
+        const QList<QByteArray> e = SplitDelimited(RemoveAll(item, {" "}));
+        if (e.size() < 3)
+            break;
+        const double price = Number(e[0]);
+        const double cum = Number(e[1]);
+        Number(e[2]);
+        const int m = ts.Count();
+        double vol = cum;
+        if (m > 0) {
+            vol = cum - prev;
+            if (vol <= 0)
+                vol = 0;
+        }
+        prev = cum;
+        ts.Close.push_back(price);
+        ts.Vol.push_back(vol);
+        ts.Time.push_back(MinuteToTime(m));
+    }
+    return ts;
+}
+
+TickRow PublicTickOf(const QByteArray& item) {
+    const QList<QByteArray> e = SplitDelimited(RemoveAll(item, {" "}));
+    if (e.size() < kTickElements)
+        throw ConversionError("tick detail item of " + std::to_string(e.size()) + " elements");
+    TickRow tick;
+    tick.TimeText = e[4];
+    tick.Price = Number(e[0]);
+    tick.Volume = Number(e[1]);
+    tick.Note = e[6];
+    return tick;
+}

@@ -1,0 +1,224 @@
+// The road of a chart request against the loopback peer: instrument switch, request, routing,
+// parsing, the windows' runs and the painted frame; the quote refresh; stale answers dropped.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "chart/chartrequests.h"
+#include "chart/gp.h"
+#include "chartsupport.h"
+#include "market.h"
+#include "marketdata/imgss.h"
+#include "peer.h"
+
+namespace {
+
+QString text(QByteArrayView bytes) {
+    return QString::fromUtf8(bytes);
+}
+
+// Pixels of a rectangle of the frame that differ from the background.
+int drawnPixels(const QImage& image, const QRect& area, TColor background) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (FromQColor(image.pixelColor(x, y)) != background)
+                ++n;
+    return n;
+}
+
+class ChartRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        ASSERT_TRUE(QDir().mkdir(QStringLiteral("data")));
+        ASSERT_GT(m_peer.Start(), 0);
+        m_address = QString::fromStdString(m_peer.Address());
+        m_previousHosts = CurrentPublicHosts();
+        SetPublicHosts(PublicHosts{m_address, m_address, m_address});
+        m_host = std::make_unique<Timgsl>();
+        m_previousHost = SetStoreHost(m_host.get());
+        Tcpdata& store = m_host->DataStore();
+        store.ListServer = store.DataServer = m_address;
+        store.RequestQuoteList();
+        ASSERT_TRUE(WaitFor([&store] { return store.ItemCount > 0; }));
+
+        chart = std::make_unique<TGP>();
+        chart->KLineServer = m_address;
+        chart->resize(1200, 700);
+        chart->show();
+    }
+
+    void TearDown() override {
+        chart.reset();
+        SetStoreHost(m_previousHost);
+        m_host.reset();
+        SetPublicHosts(m_previousHosts);
+        m_peer.Stop();
+        QDir::setCurrent(m_previous);
+    }
+
+    // Opens the store's first instrument the way the quote list does.
+    QString openMakerInstrument() {
+        const QuoteItem& item = m_host->DataStore().Items[0];
+        const QString code = text(item.FieldView(0));
+        const auto f = [&item](int k) { return text(item.FieldView(k)).toFloat(); };
+        chart->SetStock(text(item.FieldView(1)), code, 0, text(item.FieldView(33)), f(3), f(2),
+                        f(5), f(6), f(4));
+        return code;
+    }
+
+    void openStock(const QString& code, TWeekStyle period) {
+        chart->ShowFs = false;
+        chart->ZhouQi = period;
+        chart->SetStock(QStringLiteral("浦发银行"), code, 1, QStringLiteral("0904"), 7.55F, 7.65F,
+                        7.81F, 7.45F, 7.61F);
+    }
+
+    std::unique_ptr<TGP> chart;
+    peer::Peer m_peer;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+    QString m_address;
+    PublicHosts m_previousHosts;
+    std::unique_ptr<Timgsl> m_host;
+    Timgsl* m_previousHost = nullptr;
+
+protected:
+    Tcpdata& store() { return m_host->DataStore(); }
+};
+
+TEST_F(ChartRoad, MakerTimeShareIsRequestedParsedRunAndPaintedThenRefreshed) {
+    const QString code = openMakerInstrument();
+    ASSERT_TRUE(WaitFor([this] { return chart->FsPricePane->BarCount() > 0; }));
+    EXPECT_EQ(
+        m_peer.CountRequests("/" + code.toStdString() + "/" + code.toStdString() + "fs?date="), 1);
+    // The windows ran: the average price line of the price pane exists.
+    EXPECT_FALSE(chart->FsPricePane->OutputList.IsEmpty());
+    // The time-share reply started the 2-second quote refresh.
+    EXPECT_TRUE(chart->QuoteTimer.isActive());
+    EXPECT_EQ(chart->QuoteTimer.interval(), TGP::MakerQuoteMs);
+    EXPECT_GT(chart->BoardInfo.LastPrice, 0.0F);
+    const QRect pricePane(0, 0, chart->ChartWidth, chart->FsPriceHeight);
+    EXPECT_GT(drawnPixels(chart->OffscreenBitmap, pricePane, chart->Color), 500);
+
+    // A new quote reaches the store's table, and within one refresh the chart's board.
+    const int index = store().IndexOfCode(code.toUtf8());
+    const QByteArray before = store().Items[static_cast<size_t>(index)].QuoteFields(4);
+    int polls = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        if (store().Items[static_cast<size_t>(index)].QuoteFields(4) != before)
+            return true;
+        if (polls++ % 20 == 0) { // a step of the walk may leave the price as it was
+            m_peer.market().Step();
+            store().RequestQuoteList();
+        }
+        return false;
+    }));
+    // Later polls may move the price again: the board follows the table's current line.
+    const auto storeLast = [&] {
+        return text(store().Items[static_cast<size_t>(index)].FieldView(4)).toFloat();
+    };
+    EXPECT_TRUE(WaitFor([&] { return chart->BoardInfo.LastPrice == storeLast(); }, 6000));
+}
+
+TEST_F(ChartRoad, MultiDayTimeShareComesFromTheStore) {
+    const QString code = openMakerInstrument();
+    ASSERT_TRUE(WaitFor([this] { return chart->FsPricePane->BarCount() > 0; }));
+    // The store fetches today's minutes once; then it serves them itself.
+    ASSERT_TRUE(WaitFor([&] { return !store().GetTimeShare(code, 1).isEmpty(); }));
+    chart->ClearChartData();
+    chart->Setdaysfs(true);
+    EXPECT_GT(chart->FsPricePane->BarCount(), 0);
+    EXPECT_TRUE(chart->ShowFs);
+}
+
+TEST_F(ChartRoad, AnAnswerForThePreviousPeriodIsDropped) {
+    openMakerInstrument();
+    chart->ShowFs = false;
+    const QString stale = QStringLiteral("20130716,1015,9999,9999,9999,9999,1\r\n"
+                                         "20130716,1030,9999,9999,9999,9999,1\r\n");
+    m_peer.AddRule(peer::Delay("m15min", 400, stale.toStdString()));
+    chart->SetZhouQi(TWeekStyle::wsMin15);
+    chart->SetZhouQi(TWeekStyle::wsMin30);
+    ASSERT_TRUE(WaitFor([this] { return chart->KLineData->BarCount() > 0; }));
+    // Give the delayed 15-minute answer time to arrive, then look for its prices.
+    WaitFor([] { return false; }, 800);
+    EXPECT_EQ(m_peer.CountRequests("m15min"), 1);
+    const Tbian* close = chart->KLineData->FindVariable(QStringLiteral("close"));
+    ASSERT_NE(close, nullptr);
+    for (int i = 0; i < close->ValueCount; ++i)
+        ASSERT_NE(close->Values[static_cast<size_t>(i)], 9999.0) << i;
+    EXPECT_EQ(chart->Week, QStringLiteral("30分钟线"));
+}
+
+TEST_F(ChartRoad, MakerBarsAreMergedWithTheHistoryFetchedOnce) {
+    const QString code = openMakerInstrument();
+    const std::string c = code.toStdString();
+    chart->ShowFs = false;
+    chart->SetZhouQi(TWeekStyle::wsDay);
+    ASSERT_TRUE(WaitFor([this] { return chart->KLineData->BarCount() > 0; }));
+    const int recentOnly = chart->KLineData->BarCount();
+    // The store fetched the history for its cache while the recent bars were shown alone.
+    ASSERT_TRUE(
+        WaitFor([&] { return QFile::exists(Tcpdata::HistoryCachePath(code.toUtf8() + "d1")); }));
+    EXPECT_EQ(m_peer.CountRequests("/" + c + "/" + c + "d1?date="), 1);
+
+    chart->SetZhouQi(TWeekStyle::wsDay);
+    ASSERT_TRUE(WaitFor([&] { return chart->KLineData->BarCount() > recentOnly; }));
+    EXPECT_EQ(m_peer.CountRequests("/" + c + "/" + c + "d1min?date="), 2);
+    EXPECT_EQ(m_peer.CountRequests("/" + c + "/" + c + "d1?date="), 1);
+    // The view shows the newest bars: the last one sits at the right edge.
+    EXPECT_EQ(chart->PaintedLeftBar, chart->LeftBar);
+    EXPECT_GE(chart->LeftBar + chart->VisibleBars(), chart->KLineData->BarCount());
+}
+
+TEST_F(ChartRoad, StockDaysComeAsynchronouslyAndStartTheQuoteRefresh) {
+    openStock(QStringLiteral("600000"), TWeekStyle::wsDay);
+    ASSERT_TRUE(WaitFor([this] { return chart->KLineData->BarCount() > 0; }));
+    EXPECT_EQ(chart->KLineData->BarCount(), 300);
+    ASSERT_TRUE(chart->QuoteTimer.isActive());
+    // The first refresh asks the broker for the quote and the tick detail.
+    EXPECT_TRUE(WaitFor([this] { return !chart->TickList.empty(); }, 6000));
+    EXPECT_TRUE(chart->TickDetailText.contains(QStringLiteral("\"15:00:")));
+    EXPECT_FLOAT_EQ(chart->BoardInfo.LastPrice, 7.61F);
+    EXPECT_EQ(chart->QuoteTimer.interval(), TGP::StockQuoteMs);
+}
+
+TEST_F(ChartRoad, StockWeeksMergeTheRunningWeek) {
+    openStock(QStringLiteral("600000"), TWeekStyle::wsWeek);
+    // The blocking chain has run inside SetStock.
+    EXPECT_EQ(chart->KLineData->BarCount(), 301);
+    EXPECT_EQ(m_peer.CountRequests("type=REFRESH_KLINE"), 1);
+    EXPECT_EQ(m_peer.CountRequests("_tmp?ram="), 1);
+    EXPECT_FALSE(chart->QuoteTimer.isActive());
+}
+
+TEST_F(ChartRoad, StockChainResultIsDroppedWhenTheInstrumentChangedMeanwhile) {
+    m_peer.AddRule(peer::Delay("/kline/sh/week/600000/600000?", 300,
+                               "[[\"20130715\",9999,9999,9999,9999,1,1]]"));
+    chart->ShowFs = false;
+    chart->ZhouQi = TWeekStyle::wsWeek;
+    // While the first stock's history is awaited, another stock is opened in the same period.
+    QTimer::singleShot(50, chart.get(), [this] {
+        chart->SetStock(QStringLiteral("平安银行"), QStringLiteral("000001"), 11,
+                        QStringLiteral("0904"), 7.0F, 7.0F, 7.0F, 7.0F, 7.0F);
+    });
+    chart->SetStock(QStringLiteral("浦发银行"), QStringLiteral("600000"), 1, QStringLiteral("0904"),
+                    7.55F, 7.65F, 7.81F, 7.45F, 7.61F);
+    EXPECT_EQ(chart->StkLabel, QStringLiteral("000001"));
+    // The weeks of the new stock stay; the old stock's answer, which came last, is dropped.
+    EXPECT_EQ(chart->KLineData->BarCount(), 301);
+    const Tbian* close = chart->KLineData->FindVariable(QStringLiteral("close"));
+    ASSERT_NE(close, nullptr);
+    for (int i = 0; i < close->ValueCount; ++i)
+        ASSERT_NE(close->Values[static_cast<size_t>(i)], 9999.0) << i;
+}
+
+} // namespace

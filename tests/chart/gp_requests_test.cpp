@@ -1,0 +1,150 @@
+// The chart's instrument switch and the reply router acting on replies (no sockets: replies are
+// handed to the router as the connection would).
+#include <gtest/gtest.h>
+
+#include "chart/chartrequests.h"
+#include "chart/gp.h"
+#include "chartsupport.h"
+#include "marketdata/asyncget.h"
+
+namespace {
+
+const QString kDead = QStringLiteral("127.0.0.1:9");
+
+class RouterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_hosts = CurrentPublicHosts();
+        SetPublicHosts(PublicHosts{kDead, kDead, kDead});
+        chart.KLineServer = kDead;
+        chart.FsServer = kDead;
+        chart.resize(900, 600);
+    }
+    void TearDown() override { SetPublicHosts(m_hosts); }
+
+    void deliver(const QString& url, const QByteArray& body, int status = 200) {
+        AsyncReply reply;
+        reply.Request = SplitRequestUrl(url);
+        reply.Status = status;
+        reply.Ok = status >= 200 && status <= 299;
+        reply.Body = body;
+        chart.QuoteDataReceived(reply);
+    }
+
+    void openStock(const QString& code) {
+        chart.SetStock(QStringLiteral("股票"), code, 1, QStringLiteral("0904"), 7.5F, 7.6F, 7.8F,
+                       7.4F, 7.7F);
+    }
+
+    TGP chart;
+
+private:
+    PublicHosts m_hosts;
+};
+
+const QByteArray kStockTimeShare =
+    "{\"ret\":0,\"data\":[[7.61,1000,0],[7.62,2000,0],[7.63,2600,0]]}";
+const QByteArray kTickDetail =
+    "{\"data\":[[7.61,100,0,0,\"14:59:59\",0,\"B\"],[7.62,200,0,0,\"15:00:00\",0,\"S\"]]}";
+
+QString tickUrl(const QString& code) {
+    return StockTimeShareUrl(kDead, QStringLiteral("sh"), code, QStringLiteral("0.1"));
+}
+
+TEST_F(RouterTest, SetStockSetsTheBoardAndTheLowerFormulaByMarketType) {
+    struct Case {
+        const char* market;
+        const char* header;
+    };
+    for (const Case c : {Case{"2409", "TECHNAME=VOL"}, Case{"0904", "TECHNAME=VOL"},
+                         Case{"24", "TECHNAME=MACD"}, Case{"2407", "TECHNAME=MACD"}}) {
+        chart.SetStock(QStringLiteral("名"), QStringLiteral("XAU"), 3,
+                       QString::fromLatin1(c.market), 1.0F, 2.0F, 3.0F, 0.5F, 2.5F);
+        EXPECT_TRUE(chart.FsLowerPane->GetSource().startsWith(QString::fromLatin1(c.header)))
+            << c.market;
+        EXPECT_EQ(chart.BoardInfo.MarketType, QString::fromLatin1(c.market));
+        EXPECT_EQ(chart.BoardInfo.LastPrice, 2.5F);
+        EXPECT_EQ(chart.BoardInfo.HighPrice, 3.0F);
+        EXPECT_EQ(chart.GetPrevClose(), 1.0);
+        EXPECT_EQ(chart.FsLowerPane->PrevClose, 1.0);
+        EXPECT_EQ(chart.Exchange, 3);
+        EXPECT_EQ(chart.StkName, QStringLiteral("名"));
+    }
+    EXPECT_TRUE(chart.ShowFs); // view and period stay as they were
+    EXPECT_EQ(chart.ZhouQi, TWeekStyle::wsDay);
+}
+
+TEST_F(RouterTest, StockTimeShareOfThePreviousStockIsDropped) {
+    openStock(QStringLiteral("600001"));
+    // Used to be drawn as the time-share of the new stock.
+    deliver(tickUrl(QStringLiteral("600000")), kStockTimeShare);
+    EXPECT_EQ(chart.FsPricePane->BarCount(), 0);
+    deliver(tickUrl(QStringLiteral("600001")), kStockTimeShare);
+    EXPECT_EQ(chart.FsPricePane->BarCount(), 3);
+}
+
+TEST_F(RouterTest, TickDetailIsKeptOnlyForTheCurrentStock) {
+    openStock(QStringLiteral("600001"));
+    deliver(StockTickDetailUrl(kDead, QStringLiteral("sh"), QStringLiteral("600000"),
+                               QStringLiteral("1")),
+            kTickDetail);
+    EXPECT_TRUE(chart.TickDetailText.isEmpty());
+    EXPECT_TRUE(chart.TickList.empty());
+    deliver(StockTickDetailUrl(kDead, QStringLiteral("sh"), QStringLiteral("600001"),
+                               QStringLiteral("1")),
+            kTickDetail);
+    EXPECT_EQ(chart.TickDetailText, QString::fromLatin1(kTickDetail));
+    EXPECT_EQ(chart.TickList.size(), 2u);
+}
+
+TEST_F(RouterTest, UnansweredRequestsAndStaleMakerBarsAreDropped) {
+    chart.SetStock(QStringLiteral("黄金"), QStringLiteral("XAU"), 0, QStringLiteral("2409"), 1, 1,
+                   1, 1, 1);
+    chart.ShowFs = false;
+    chart.ZhouQi = TWeekStyle::wsMin30;
+    const QByteArray bars = "20130716,1000,10,11,9,10.5,5\r\n20130716,1030,10,11,9,10.6,5\r\n";
+    const QString stamp = QStringLiteral("130716103000");
+    deliver(MakerKLineUrl(kDead, QStringLiteral("XAU"), 3, stamp), bars);
+    deliver(MakerKLineUrl(kDead, QStringLiteral("XAG"), 4, stamp), bars);
+    deliver(MakerKLineUrl(kDead, QStringLiteral("XAU"), 4, stamp), bars, 0);
+    EXPECT_EQ(chart.KLineData->BarCount(), 0);
+    deliver(MakerKLineUrl(kDead, QStringLiteral("XAU"), 4, stamp), bars);
+    EXPECT_EQ(chart.KLineData->BarCount(), 2);
+}
+
+TEST_F(RouterTest, MakerTimeShareAnswerStartsTheQuoteRefresh) {
+    chart.show();
+    chart.SetStock(QStringLiteral("黄金"), QStringLiteral("XAU"), 0, QStringLiteral("2409"), 1, 1,
+                   1, 1, 1);
+    chart.QuoteTimer.stop();
+    deliver(MakerTimeShareUrl(kDead, QStringLiteral("XAG"), QStringLiteral("1")), "x,y");
+    EXPECT_FALSE(chart.QuoteTimer.isActive());
+    // A body without a comma stays untagged (and changes nothing), the refresh still starts.
+    deliver(MakerTimeShareUrl(kDead, QStringLiteral("XAU"), QStringLiteral("1")), "nothing");
+    EXPECT_TRUE(chart.QuoteTimer.isActive());
+    EXPECT_EQ(chart.FsPricePane->BarCount(), 0);
+}
+
+TEST_F(RouterTest, IndexKeysClearTheChartBeforeRequesting) {
+    openStock(QStringLiteral("600001"));
+    deliver(tickUrl(QStringLiteral("600001")), kStockTimeShare);
+    ASSERT_EQ(chart.FsPricePane->BarCount(), 3);
+    chart.ShowFs = false;
+    chart.ShowIndexTimeShare(QStringLiteral("999999"));
+    EXPECT_EQ(chart.StkLabel, QStringLiteral("999999"));
+    EXPECT_TRUE(chart.ShowFs);
+    // The previous stock's minutes used to stay under the index code.
+    EXPECT_EQ(chart.FsPricePane->BarCount(), 0);
+    EXPECT_EQ(chart.BoardInfo.LastPrice, 0.0F);
+}
+
+TEST_F(RouterTest, StockPeriod240ShowsDays) {
+    chart.ShowFs = false;
+    chart.ZhouQi = TWeekStyle::wsMin240;
+    openStock(QStringLiteral("600001"));
+    EXPECT_EQ(chart.ZhouQi, TWeekStyle::wsDay);
+    EXPECT_EQ(chart.Week, QStringLiteral("日线"));
+    EXPECT_TRUE(chart.QuoteTimer.isActive()); // the day request starts the refresh
+}
+
+} // namespace

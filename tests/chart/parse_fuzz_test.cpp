@@ -1,0 +1,152 @@
+// Malformed replies through the chart's parsers: short lines, blanks, missing fields, huge
+// numbers and binary noise end in a conversion error at worst, never in a crash or a read past
+// a series.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "chart/gp.h"
+#include "chartsupport.h"
+#include "platform/delphi.h"
+
+namespace {
+
+const QString kCode = QStringLiteral("AuTD");
+
+const QByteArray kSeeds[] = {
+    "fsjishi\r\nAuTD,gold,1280,1279,1285.3,1290,1270,0,0,1000,7,1285.1,1,1,1,1,1285.5,1,1,1,1,11,"
+    "1,1,1,1,22,1,1,1,1,2013-07-16,10:15:30,2409,1015\r\n",
+    "kdata\r\n20130716,0930,10,12,8,11,100\r\n20130716,0935,11,13,9,12,200\r\n"
+    "20130716,2400,1,1,1,1,1\r\n",
+    "fsdata\r\n20130716,0000,1,1,1,1280,5,[@o]\r\n20130716,0001,1,1,1,1281,8,1280.5\r\n"
+    "20130716,0003,1,1,1,1282,9,[@o]\r\n",
+};
+
+const QByteArray kPublicSeeds[] = {
+    "fsjishi\r\n{\"bjw1\":10.1,\"bsl1\":100,\"sjw1\":10.2,\"ssl1\":110,\"zjcj\":10.15,"
+    "\"zgcj\":10.5,\"zdcj\":9.6,\"jrkp\":9.9,\"zrsp\":9.8,\"cjsl\":123456,\"end\":0}",
+    "kdata\r\n{\"data\":[[\"20130708\",10.1,10.5,9.9,10.2,12345,1],"
+    "[\"20130709\",10.2,10.6,10.0,10.4,23456,1]]\r\n[\"20130710\",10.4,10.9,10.3,10.8,345,1]",
+    "kmindata\r\n[{day:\"2013-03-08 10:05:00\",open:\"10.1\",high:\"10.3\",low:\"10.0\","
+    "close:\"10.2\",volume:\"500\"}]",
+    "kmin1data\r\n[{\"day\":\"2013-03-08 10:05:00\",\"open\":\"10.1\",\"high\":\"10.3\","
+    "\"low\":\"10.0\",\"close\":\"10.2\",\"volume\":\"500\"}]",
+    "fsdata\r\n{\"data\":[[10.5,100,0],[10.6,150,0],[10.4,140,0]]}",
+    "fbjishi\r\n{\"data\":[[10.5,100,0,0,\"09:30:01\",0,\"B\"],[10.6,20,0,0,\"09:30:04\",0,\"S\"]]"
+    "}",
+};
+
+// Pieces that damaged replies are made of.
+const char* const kPieces[] = {
+    ",",   ",,", " ",    "\r\n",      "\"",    "[",      "]",     "{",
+    "}",   ":",  "-",    "2400",      "1e308", "-1e308", "1e999", "99999999999999999999",
+    "nan", "",   "[@o]", "\"data\":["};
+
+QByteArray mutate(QByteArray text, std::mt19937& rng) {
+    std::uniform_int_distribution<int> kind(0, 4);
+    const int steps = 1 + static_cast<int>(rng() % 4);
+    for (int s = 0; s < steps; ++s) {
+        const qsizetype at = text.isEmpty() ? 0 : static_cast<qsizetype>(rng() % text.size());
+        switch (kind(rng)) {
+        case 0:
+            text.truncate(at);
+            break;
+        case 1:
+            text.insert(at, kPieces[rng() % std::size(kPieces)]);
+            break;
+        case 2:
+            if (!text.isEmpty())
+                text[at] = static_cast<char>(rng() % 256);
+            break;
+        case 3:
+            text.remove(at, static_cast<qsizetype>(rng() % 12));
+            break;
+        default: {
+            QByteArray noise(static_cast<qsizetype>(rng() % 24), '\0');
+            for (char& c : noise)
+                c = static_cast<char>(rng() % 256);
+            text.insert(at, noise);
+        }
+        }
+    }
+    return text;
+}
+
+bool seriesWithinCapacity(const TGS& pane) {
+    for (int i = 0; i < pane.DataList->Count(); ++i)
+        if (pane.DataList->At(i)->ValueCount < 0 ||
+            pane.DataList->At(i)->ValueCount > SeriesCapacity)
+            return false;
+    return true;
+}
+
+TEST(ParseFuzz, DamagedRepliesNeverCrash) {
+    TGP chart;
+    chart.resize(320, 240);
+    chart.StkLabel = kCode;
+    std::mt19937 rng(20130716);
+    int parsed = 0;
+    int errors = 0;
+    for (int round = 0; round < 1500; ++round) {
+        chart.ShowFs = round % 2 == 0;
+        chart.ZhouQi = static_cast<TWeekStyle>(1 + round % 9);
+        const bool maker = round % 3 != 0;
+        const QByteArray seed = maker ? kSeeds[rng() % std::size(kSeeds)]
+                                      : kPublicSeeds[rng() % std::size(kPublicSeeds)];
+        const QByteArray text = mutate(seed, rng);
+        try {
+            if (maker)
+                chart.ParseServerData(text, kCode);
+            else
+                chart.ParsePublicData(text, kCode);
+            ++parsed;
+        } catch (const ConversionError&) {
+            ++errors;
+        }
+        ASSERT_TRUE(seriesWithinCapacity(*chart.KLineData)) << text.toStdString();
+        ASSERT_TRUE(seriesWithinCapacity(*chart.FsPricePane)) << text.toStdString();
+        if (round % 200 == 199)
+            chart.ClearChartData();
+    }
+    // Both outcomes occur, so the damage reached the readers.
+    EXPECT_GT(parsed, 100);
+    EXPECT_GT(errors, 100);
+}
+
+TEST(ParseFuzz, HugeAndBinaryValues) {
+    TGP chart;
+    chart.resize(320, 240);
+    chart.StkLabel = kCode;
+    chart.ShowFs = false;
+    const QByteArray texts[] = {
+        "kdata\r\n1e308,1e308,1e308,1e308,-1e308,1e308,1e308\r\n",
+        "kdata\r\n20130716,99999999999,1,1,1,1,1\r\n",
+        "fsdata\r\n20130716,99999999999,1,1,1,1,1,[@o]\r\n20130716,0001,1,1,1,1,1,[@o]\r\n",
+        "fsjishi\r\n" + QByteArray(40, ',') + "\r\n",
+        QByteArray("fsjishi\r\n\0\0\0\0\0\0", 15),
+        QByteArray(5000, '\xff'),
+        "kdata\r\n" + QByteArray(100000, ',') + "\r\n",
+    };
+    for (int period = 1; period <= 9; ++period) {
+        chart.ZhouQi = static_cast<TWeekStyle>(period);
+        for (const QByteArray& text : texts) {
+            try {
+                chart.ParseServerData(text, kCode);
+                chart.ParsePublicData(text, kCode);
+            } catch (const ConversionError&) {
+            }
+        }
+        // A quote whose minute key is beyond the integer range ends in a conversion error.
+        chart.ParseServerData(QByteArray("kdata\r\n20130716,0930,10,12,8,11,100\r\n"), kCode);
+        const QByteArray quote = "fsjishi\r\nAuTD,g,1,1,5,6,4,0,0,100,7" +
+                                 QByteArray(",1").repeated(20) +
+                                 ",2013-07-16,10:15:30,2409,1e300\r\n";
+        if (period >= 2 && period <= 6)
+            EXPECT_THROW(chart.ParseServerData(quote, kCode), ConversionError) << period;
+        else
+            EXPECT_NO_THROW(chart.ParseServerData(quote, kCode)) << period;
+    }
+    EXPECT_TRUE(seriesWithinCapacity(*chart.KLineData));
+}
+
+} // namespace
