@@ -124,6 +124,8 @@ TEST_F(ExecutorTest, OperatorsAndSingleOperands) {
          "x",
          {2, 2 * std::log10(12.0), 2 * std::log10(11.0), 2 * std::log10(13.0), -inf}},
         {"X:=C;X:=X+1", "x", {11, 13, 12, 14, 1}},
+        // @_0_0:=O*2; @_0_0:=C+@_0_0; X:=MAX(@_0_0,0): one temporary holds both steps.
+        {"X:=MAX(C+O*2,0)", "x", {32, 34, 35, 37, 0}},
     };
     for (const ValueCase& c : cases) {
         install(c.formula);
