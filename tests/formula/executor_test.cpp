@@ -163,7 +163,11 @@ TEST_F(ExecutorTest, RunWithoutBarsKeepsThePreviousOutputs) {
     install("X:C");
     TGS empty;
     empty.Statements = gs.Statements;
+    empty.OutputList.Add(QStringLiteral("syline=y::colorred"));
+    empty.ParamList.Add(QStringLiteral("n=5"));
     EXPECT_EQ(empty.Run(), -1);
+    EXPECT_EQ(empty.OutputList.Lines(), QStringList{QStringLiteral("syline=y::colorred")});
+    EXPECT_EQ(empty.ParamList.Lines(), QStringList{QStringLiteral("n=5")});
     gs.ClearAll();
     EXPECT_EQ(gs.Run(), -1);
     feed("close", {1, 2});
@@ -273,6 +277,8 @@ TEST_F(ExecutorTest, StatementsThatComputeNothing) {
 }
 
 TEST(ColorFromNameTest, NamesHexAndFallback) {
+    // COLOR and six characters that are no hexadecimal digits used to raise a conversion error
+    // in the renderer; they draw white like any other text that is no colour.
     const std::pair<const char*, TColor> cases[] = {
         {"COLORRED", 0x0000FF},       {"colorred", 0x0000FF},       {"COLORBROWN", 0x000080},
         {"COLORLIGHTCYAN", 0x808000}, {"COLORLIGHTGRAY", 0xC0C0C0}, {"COLOR0000FF", 0x0000FF},
