@@ -266,10 +266,12 @@ bool TGS::CalcSeriesFunc(const QString& ResultName, const QString& AName,
     const auto count = seriesCount(*this, Args[0]);
     if (!count)
         return false;
-    const auto x = Operand::series(*this, Args[0], *count);
-    const auto periods = Operand::series(*this, Args[1], *count);
+    // The result takes X's value count, but the members compute the bars of the data.
+    const int bars = BarCount();
+    const auto x = Operand::series(*this, Args[0], bars);
+    const auto periods = Operand::series(*this, Args[1], bars);
     Tbian* r = NewSeries(ResultName, *count);
-    (*op)({*x, *count, n, periods}, &r->Values[0]);
+    (*op)({*x, bars, n, periods}, &r->Values[0]);
     return true;
 }
 
@@ -278,7 +280,8 @@ bool TGS::FuncSma(QString& ResultName, QString& FuncName, TFormulaArgs& Args) {
     const auto count = seriesCount(*this, Args[0]);
     if (!count)
         return false;
-    const auto x = Operand::series(*this, Args[0], *count);
+    const int bars = BarCount();
+    const auto x = Operand::series(*this, Args[0], bars);
     Tbian* r = NewSeries(ResultName, *count);
     const auto nArg = numberArg(*this, Args[1]);
     const auto mArg = numberArg(*this, Args[2]);
@@ -287,9 +290,9 @@ bool TGS::FuncSma(QString& ResultName, QString& FuncName, TFormulaArgs& Args) {
     const double n = truncArg(*nArg);
     const double m = truncArg(*mArg);
     double* out = &r->Values[0];
-    if (*count > 0)
+    if (bars > 0)
         out[0] = x->at(0) / n;
-    for (int i = 1; i < *count; ++i)
+    for (int i = 1; i < bars; ++i)
         out[i] = ((n - m) * out[i - 1] + m * x->at(i)) / n;
     return true;
 }

@@ -72,12 +72,14 @@ bool TGS::CalcPeakTrough(const QString& ResultName, const QString& AName,
     const auto count = seriesCount(*this, Args[0]);
     if (!percent || !count)
         return false;
-    const auto x = Operand::series(*this, Args[0], *count);
+    // Like the window functions: X's value count for the result, the data's bars computed.
+    const int bars = BarCount();
+    const auto x = Operand::series(*this, Args[0], bars);
     Tbian* r = NewSeries(ResultName, *count);
-    scanTurns(*x, *count, *percent, [&](int i, bool isPeak) {
+    scanTurns(*x, bars, *percent, [&](int i, bool isPeak) {
         if (isPeak != peak)
             return;
-        for (int j = i; j < *count; ++j)
+        for (int j = i; j < bars; ++j)
             r->Values[j] = x->at(i);
     });
     return true;

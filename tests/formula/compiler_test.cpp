@@ -112,6 +112,21 @@ const CompileCase kCases[] = {
      "X:=MA(C*2,5)+1",
      true,
      {S("@_0_0:=C*2"), S("@_0_1:=MA(@_0_0,5)"), S("X:=@_0_1+1")}},
+    // Without a name, a call followed by "," takes L_; one followed by ")" is an operand (@_).
+    {"CallsInsideABareCallsArguments",
+     "DRAWICON(CROSS(MA(C,5),MA(C,10)),L,1)",
+     true,
+     {S("L_0_0:=MA(C,5)"), S("@_0_1:=MA(C,10)"), S("L_0_2:=CROSS(L_0_0,@_0_1)"),
+      S("DRAWICON(L_0_2,L,1)")}},
+    {"ArgumentOfACallInsideABareCallTakesAt",
+     "PARTLINE(MA(C*2,5),1)",
+     true,
+     {S("@_0_0:=C*2"), S("L_0_1:=MA(@_0_0,5)"), S("PARTLINE(L_0_1,1)")}},
+    // The argument's temporary is named before the statements of its parts are output.
+    {"TemporaryNamedBeforeItsParts",
+     "X:=MA(A+B*C,5)",
+     true,
+     {S("@_0_0:=B*C"), S("@_0_0:=A+@_0_0"), S("X:=MA(@_0_0,5)")}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formula, CompileTest, ::testing::ValuesIn(kCases),

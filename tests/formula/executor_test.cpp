@@ -124,6 +124,8 @@ TEST_F(ExecutorTest, OperatorsAndSingleOperands) {
          "x",
          {2, 2 * std::log10(12.0), 2 * std::log10(11.0), 2 * std::log10(13.0), -inf}},
         {"X:=C;X:=X+1", "x", {11, 13, 12, 14, 1}},
+        // @_0_0:=O*2; @_0_0:=C+@_0_0; X:=MAX(@_0_0,0): one temporary holds both steps.
+        {"X:=MAX(C+O*2,0)", "x", {32, 34, 35, 37, 0}},
     };
     for (const ValueCase& c : cases) {
         install(c.formula);
@@ -161,7 +163,11 @@ TEST_F(ExecutorTest, RunWithoutBarsKeepsThePreviousOutputs) {
     install("X:C");
     TGS empty;
     empty.Statements = gs.Statements;
+    empty.OutputList.Add(QStringLiteral("syline=y::colorred"));
+    empty.ParamList.Add(QStringLiteral("n=5"));
     EXPECT_EQ(empty.Run(), -1);
+    EXPECT_EQ(empty.OutputList.Lines(), QStringList{QStringLiteral("syline=y::colorred")});
+    EXPECT_EQ(empty.ParamList.Lines(), QStringList{QStringLiteral("n=5")});
     gs.ClearAll();
     EXPECT_EQ(gs.Run(), -1);
     feed("close", {1, 2});
@@ -271,6 +277,8 @@ TEST_F(ExecutorTest, StatementsThatComputeNothing) {
 }
 
 TEST(ColorFromNameTest, NamesHexAndFallback) {
+    // COLOR and six characters that are no hexadecimal digits used to raise a conversion error
+    // in the renderer; they draw white like any other text that is no colour.
     const std::pair<const char*, TColor> cases[] = {
         {"COLORRED", 0x0000FF},       {"colorred", 0x0000FF},       {"COLORBROWN", 0x000080},
         {"COLORLIGHTCYAN", 0x808000}, {"COLORLIGHTGRAY", 0xC0C0C0}, {"COLOR0000FF", 0x0000FF},

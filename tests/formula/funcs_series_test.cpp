@@ -63,6 +63,11 @@ const Case kWindowCases[] = {
     {"SLOPE(C,1)", {{"close", {1, 2}}}, {0, kNaN}},
     {"SMA(C,3,1)", {{"close", {3, 3}}}, {1, (2 * 1 + 3) / 3.0}},
     {"SMA(C,2,1)", {{"close", {2, kMissing, 4}}}, {1, 50000, 25002}},
+    // The result takes X's value count while the bars of the data are computed: past a
+    // shorter X the later bar may be X's unfed value, and a longer X keeps its extra bars.
+    {"REFX(X,1)", {{"close", k1234}, {"x", {1, 2, 3}}}, {2, 3, 3}},
+    {"MA(X,1)", {{"close", {1, 1}}, {"x", {4, 5, 6}}}, {4, 5, 0}},
+    {"SMA(X,1,1)", {{"close", {1, 1}}, {"x", {4, 5, 6}}}, {4, 5, 0}},
 };
 
 // One function fed into another.
