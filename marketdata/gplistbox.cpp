@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "platform/delphi.h"
 #include "platform/messagesink.h"
 
 namespace {
@@ -104,7 +105,7 @@ void TGListBox::paintEvent(QPaintEvent*) {
 
 void TGListBox::mousePressEvent(QMouseEvent* event) {
     Guarded([&] {
-        const int row = rowAt(event->position().toPoint().y());
+        const int row = rowAt(Trunc(event->position().y()));
         if (row >= 0)
             SetItemIndex(row);
     });
@@ -181,6 +182,6 @@ void TGPListHeader::paintEvent(QPaintEvent*) {
 void TGPListHeader::mousePressEvent(QMouseEvent* event) {
     Guarded([&] {
         if (OnMouseDown)
-            OnMouseDown(event->position().toPoint().x());
+            OnMouseDown(Trunc(event->position().x()));
     });
 }

@@ -1,6 +1,7 @@
 #include "marketdata/gplistparse.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <QStringList>
@@ -16,11 +17,17 @@ constexpr int UpdateFields = 7;
 // Elements of a stock-list row: code, name, spelling, exchange number.
 constexpr int StockListFields = 4;
 
+// A number that does not fit the records' 32-bit floats fails like text that is no number.
 std::optional<float> toFloat(const QString& text) {
     const auto value = TryStrToFloat(text);
     if (!value)
         return std::nullopt;
-    return static_cast<float>(*value);
+    return toSingle(*value);
+}
+
+// The change per cent of prices that were read must fit the record as well.
+bool changeFits(float last, float prevClose) {
+    return std::isfinite(changePercentOf(last, prevClose));
 }
 
 QString unquoted(QStringView text) {
@@ -69,7 +76,7 @@ QuoteLinesResult parseQuoteLines(const QString& lines, bool update) {
         const auto last = toFloat(fields[4]);
         const auto high = toFloat(fields[5]);
         const auto low = toFloat(fields[6]);
-        if (!open || !prevClose || !last || !high || !low)
+        if (!open || !prevClose || !last || !high || !low || !changeFits(*last, *prevClose))
             return result;
         record.Prices = {*prevClose, *open, *high, *low, *last};
         result.Records.push_back(std::move(record));
@@ -134,11 +141,13 @@ GridQuoteResult parseGridQuote(const QByteArray& body) {
         const auto high = toFloat(elements[8]);
         const auto low = toFloat(elements[9]);
         const auto hands = TryStrToFloat(elements[10]);
-        if (!last || !bid || !ask || !open || !prevClose || !high || !low || !hands)
+        const auto volume = hands ? toSingle(*hands * 100.0) : std::nullopt;
+        if (!last || !bid || !ask || !open || !prevClose || !high || !low || !volume ||
+            !changeFits(*last, *prevClose))
             return result;
         result.Rows.push_back({elements[18],
                                {*prevClose, *open, *high, *low, *last},
-                               static_cast<float>(*hands * 100.0),
+                               *volume,
                                *ask,
                                *bid});
     }

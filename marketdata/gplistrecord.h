@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QObject>
 #include <QString>
@@ -76,7 +77,11 @@ struct TStockInfo {
 using TGPChinge = std::function<void(QObject* sender, const QString& stkName,
                                      const QString& stkCode, qint32 fMark, const QString& fType)>;
 
+// `value` as a 32-bit float; nullopt when it is not finite or lies beyond the float range.
+std::optional<float> toSingle(double value);
+
 // (last - previous close) * 100 / previous close, or 0 when the previous close is not above 0.
+// A result beyond the float range is infinite.
 float changePercentOf(float last, float prevClose);
 
 // The prices every source of a quote list gives.

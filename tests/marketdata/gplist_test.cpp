@@ -70,6 +70,41 @@ protected:
     }
 };
 
+TEST(QuoteListGroups, CodesOfEachGroupAndUse) {
+    const QString all = u"GOLD,SILVER,XPT_USD,XPD_USD,SILVERTJ,XPTTJ,XPDTJ,AgTD,AuTD,Au9995,"
+                        u"Au9999,Au100g,EURUSD,GBPUSD,USDJPY,AUDUSD,USDCAD,USDCHF,NZDUSD,DXY,"
+                        u"USOIL,UKOIL,901001,903001,905001,907001,801014,803014,805014,807014,"_qs;
+    const QString js =
+        u"GOLD,SILVER,XPT_USD,XPD_USD,SILVERTJ,XPTTJ,XPDTJ,AgTD,AuTD,Au9995,Au9999,Au100g,"_qs;
+    const QString wh = u"EURUSD,GBPUSD,USDJPY,AUDUSD,USDCAD,USDCHF,NZDUSD,"_qs;
+    const QString jstd = u"GOLD,SILVER,AgTD,AuTD,SILVERTJ,XPTTJ,XPDTJ,XPT_USD,XPD_USD,901001,"
+                         u"903001,905001,907001,801014,803014,805014,807014,"_qs;
+    struct Case {
+        QString group;
+        GroupUse use;
+        QString codes;
+    };
+    const Case cases[] = {
+        {u""_qs, GroupUse::Select, all},        {u""_qs, GroupUse::Refresh, all},
+        {u"js"_qs, GroupUse::Select, js},       {u"js"_qs, GroupUse::Refresh, js},
+        {u"wh"_qs, GroupUse::Select, wh},       {u"wh"_qs, GroupUse::Refresh, wh},
+        {u"zhs"_qs, GroupUse::Select, u"DXY,USOIL,UKOIL,"_qs},
+        {u"zhs"_qs, GroupUse::Refresh, u"DXY,USOIL,UKOIL,"_qs},
+        {u"jstd"_qs, GroupUse::Select, jstd},   {u"jstd"_qs, GroupUse::Refresh, u""_qs},
+        {u"JS"_qs, GroupUse::Select, u""_qs},   {u"other"_qs, GroupUse::Refresh, u""_qs},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(groupCodes(c.group, c.use), c.codes)
+            << c.group << (c.use == GroupUse::Select ? " select" : " refresh");
+}
+
+TEST(QuoteListGroups, ExchangePrefixOfAStock) {
+    const std::pair<int, const char*> cases[] = {{0, "sh"}, {1, "sh"}, {10, "sh"},
+                                                 {11, "sz"}, {12, "sz"}, {-1, "sh"}};
+    for (const auto& [exchange, prefix] : cases)
+        EXPECT_EQ(exchangePrefix(exchange), QLatin1String(prefix)) << exchange;
+}
+
 TEST_F(QuoteListPanel, StartsWithItsHeaderAndAHalfSecondTimer) {
     RecordingList list;
     EXPECT_EQ(
@@ -79,6 +114,7 @@ TEST_F(QuoteListPanel, StartsWithItsHeaderAndAHalfSecondTimer) {
     EXPECT_EQ(list.Header->Widths, (QList<int>{40, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70}));
     EXPECT_EQ(list.RefreshTimer->interval(), 500);
     EXPECT_TRUE(list.RefreshTimer->isActive());
+    EXPECT_EQ(list.ListBox->geometry(), QRect(0, 20, list.width(), list.height() - 25));
     list.show();
     list.resize(800, 300);
     EXPECT_EQ(list.ListBox->geometry(), QRect(1, 20, 798, 255));
@@ -217,6 +253,13 @@ TEST_F(QuoteListPanel, HeaderSortCaptionsAndOrder) {
     }
     // The rows' texts keep the order of the rebuild.
     EXPECT_EQ(list.ListBox->Text(0), u"C0");
+
+    // A press between pixels truncates: 319.6 lies in 昨收, which ends at 320.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(319.6, 5), QPointF(319.6, 5),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.Header, &press);
+    EXPECT_EQ(list.Header->Captions[4], u"昨收 ↑"); // used to round to 320 and sort by 最新
+    EXPECT_EQ(list.Header->Captions[5], u"最新");
 }
 
 TEST_F(QuoteListPanel, SortLeavesRowsPastItsCapacityInPlace) {

@@ -48,6 +48,10 @@ TEST(ParseQuoteLines, AFailingLineEndsTheParseKeepingTheLinesBefore) {
         {"update of six fields", quoteLines({u"XAU,金,1,2,3,4"_qs}), true, 0, false},
         {"empty price", quoteLines({u"XAU,金,,2,3,4,5"_qs}), true, 0, false},
         {"empty line in the middle", quoteLines({Gold, {}, Gold}), false, 1, false},
+        // Prices beyond the float range used to be kept as infinite values.
+        {"price beyond a float", quoteLines({u"XAU,金,1,2,1e39,4,5"_qs}), true, 0, false},
+        {"change beyond a float", quoteLines({Gold, u"XAU,金,1,1e-30,1e10,4,5"_qs}), true, 1,
+         false},
     };
     for (const Case& c : cases) {
         const auto result = parseQuoteLines(c.text, c.update);
@@ -156,6 +160,9 @@ TEST(ParseGridQuote, AShortRowEndsTheParseAfterTheRowsBeforeIt) {
     shortRow.replace(",\"600000\"]", "]"); // 18 elements
     QByteArray badNumber = good;
     badNumber.replace("[\"name\",\"1\"", "[\"name\",\"-\"");
+    // Hands of 1e37 are 1e39 in the record's volume; used to be kept as an infinite volume.
+    const QByteArray hugeHands = gridQuoteRow(u"600000"_qs, u"1"_qs, u"1"_qs, u"1"_qs, u"1"_qs,
+                                              u"1"_qs, u"1"_qs, u"1"_qs, u"1e37"_qs);
     struct Case {
         const char* name;
         QByteArray body;
@@ -165,6 +172,7 @@ TEST(ParseGridQuote, AShortRowEndsTheParseAfterTheRowsBeforeIt) {
     const Case cases[] = {
         {"18 elements", gridQuoteAnswer({good, shortRow, good}), 1, false},
         {"last price not a number", gridQuoteAnswer({good, badNumber}), 1, false},
+        {"hands beyond a float", gridQuoteAnswer({good, hugeHands}), 1, false},
         {"no data key", "{\"rows\":[" + good + "]}", 0, false},
         {"empty data", "{\"data\":[]}", 0, false},
     };
