@@ -76,6 +76,8 @@ void AsyncHttpGet::Get(const QString& url) {
 
     QNetworkRequest request(target);
     request.setHeader(QNetworkRequest::UserAgentHeader, BrowserUserAgent());
+    // The Host header names the host alone, without the port.
+    request.setRawHeader("Host", parts.Host.toUtf8());
     // Naming an encoding ourselves keeps Qt from unpacking bodies on its own.
     request.setRawHeader("Accept-Encoding", "identity");
     if (m_closeConnection)

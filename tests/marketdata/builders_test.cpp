@@ -60,6 +60,8 @@ TEST_F(StoreWithPeer, PollPostsTheListRequestAndParsesTheAnswer) {
                     .hasMatch())
         << r.Target;
     EXPECT_EQ(r.Header("User-Agent"), BrowserUserAgent().toStdString());
+    // The host alone, as split from the address; Qt's own value carried the port.
+    EXPECT_EQ(r.Header("Host"), "127.0.0.1");
     EXPECT_EQ(fresh.LastListAnswer, fresh.LastParsedList);
     // Lines of the instruments of the groups, 34 fields each.
     EXPECT_EQ(SplitFields(SplitLines(fresh.LastListAnswer).first()).size(), 34);

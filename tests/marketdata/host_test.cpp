@@ -37,6 +37,10 @@ TEST_F(Routing, RepliesAreRoutedOnTheAddressAsSent) {
     reply("http://h:89/GOLD/GOLDd1?date=1", "20130712,0000,1,2,0,1,5\n20130715,0000,1,2,0,1,5");
     EXPECT_EQ(ReadFile(QStringLiteral("data/hisGOLDd1.txt")),
               QByteArray("20130712,0000,1,2,0,1,5\r\n20130715,0000,1,2,0,1,5\r\n"));
+    // An empty answer leaves the cached history as it was.
+    reply("http://h:89/GOLD/GOLDd1?date=2", " \r\n");
+    EXPECT_EQ(ReadFile(QStringLiteral("data/hisGOLDd1.txt")),
+              QByteArray("20130712,0000,1,2,0,1,5\r\n20130715,0000,1,2,0,1,5\r\n"));
     // Unknown codes, error answers and unsafe keys store nothing.
     reply("http://h:89/NOPE/NOPEd1?date=1", "x,y");
     reply("http://h:89/GOLD/GOLDm5?date=1", "x,y", false);

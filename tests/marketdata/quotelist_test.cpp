@@ -118,6 +118,8 @@ TEST_F(QuoteListTest, ShortLinesAndBadTimesEndTheParse) {
          false},
         {"hh:mm without seconds", QuoteLineOf("B", "3", "10:16"), false, true},
         {"hour not a number", QuoteLineOf("B", "4", "xx:16:00"), false, true},
+        // An hour this large would overflow the minute key: it ends the parse like a non-number.
+        {"hour out of range", QuoteLineOf("B", "6", "50000000:16:00", "2409"), false, true},
         {"no colon at all", QuoteLineOf("B", "5", "101600"), true, true},
     };
     int round = 0;
