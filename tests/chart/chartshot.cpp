@@ -28,8 +28,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1])
-                            : QCoreApplication::applicationDirPath());
+    const QDir out(QDir(argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                 : QCoreApplication::applicationDirPath())
+                       .absolutePath());
+    if (!out.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "chartshot: cannot make %s\n", qPrintable(out.path()));
+        return 1;
+    }
     QTemporaryDir work;
     QDir::setCurrent(work.path());
     QDir().mkdir(QStringLiteral("data"));

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "platform/delphi.h"
 
@@ -96,19 +98,34 @@ std::string barLine(const std::string& date, const std::string& time, double ope
     return line;
 }
 
-// A series of `count` minute or bar lines walking from `start`; `stamp` names line i.
+// A series of `count` minute or bar lines walking from `start`; `stamp` names line i. With an
+// `end` price the walk is bent gradually so that its last close is that price, which keeps
+// today's lines in step with the live quote.
 template <typename Stamp>
 std::string walkLines(Walk& walk, double start, int decimals, int count, bool withAverage,
-                      Stamp stamp) {
-    std::string out;
+                      Stamp stamp, std::optional<double> end = std::nullopt) {
+    std::vector<double> closes(static_cast<size_t>(std::max(count, 0)));
     double price = start;
-    for (int i = 0; i < count; ++i) {
-        const double open = price;
+    for (double& close : closes) {
         price *= 1.0 + walk.next() * kStepFraction * 3;
+        close = price;
+    }
+    if (end && count > 1 && price > 0) {
+        const double ratio = *end / price;
+        for (int i = 0; i < count; ++i)
+            closes[static_cast<size_t>(i)] *= std::pow(ratio, static_cast<double>(i) / (count - 1));
+    } else if (end && count == 1) {
+        closes[0] = *end;
+    }
+    std::string out;
+    double open = start;
+    for (int i = 0; i < count; ++i) {
+        const double close = closes[static_cast<size_t>(i)];
         const double spread = std::fabs(walk.next()) * start * kStepFraction;
         const auto volume = Trunc64(50 + std::fabs(walk.next()) * 500);
         const auto [date, time] = stamp(i);
-        out += barLine(date, time, open, price, spread, volume, decimals, withAverage) + "\r\n";
+        out += barLine(date, time, open, close, spread, volume, decimals, withAverage) + "\r\n";
+        open = close;
     }
     return out;
 }
@@ -253,8 +270,9 @@ std::string Market::TodayTimeShare(const std::string& code) {
     const std::string date = dateText(tm);
     const int minutes = tm.tm_hour * 60 + tm.tm_min + 1;
     Walk walk(code + date);
-    return walkLines(walk, item->Open, item->Decimals, minutes, true,
-                     [&](int i) { return std::pair(date, minuteText(i)); });
+    return walkLines(
+        walk, item->Open, item->Decimals, minutes, true,
+        [&](int i) { return std::pair(date, minuteText(i)); }, item->Last);
 }
 
 std::string Market::DayTimeShare(const std::string& code, const std::string& day) {
@@ -306,7 +324,7 @@ std::string Market::Bars(const std::string& code, const std::string& suffix, int
         const std::tm tm = utcOf(now - (count - 1 - i) * seconds + kBeijingOffset);
         return std::pair(dateText(tm),
                          daily ? std::string("0000") : minuteText(tm.tm_hour * 60 + tm.tm_min));
-    });
+    }, item->Last);
 }
 
 } // namespace peer
