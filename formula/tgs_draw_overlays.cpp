@@ -140,10 +140,11 @@ void DrawLegend(DrawPass& p) {
             continue;
         gs.LegendNames += name + u',';
         QString colour = AsciiUpper(r.Attributes);
-        if (const auto at = colour.indexOf(QLatin1String("COLOR")); at >= 0) {
+        if (const auto at = colour.indexOf(QLatin1String("COLOR")); at >= 0)
             colour = colour.mid(at, MaxColourText);
-            colour = colour.left(colour.indexOf(u',') < 0 ? colour.size() : colour.indexOf(u','));
-        }
+        // Cut on every record, so that each record adds exactly one entry to the list.
+        if (const auto comma = colour.indexOf(u','); comma >= 0)
+            colour.truncate(comma);
         gs.LegendColors += colour + u',';
         if (gs.ShowCursor)
             continue;
