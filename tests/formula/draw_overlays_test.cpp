@@ -39,6 +39,9 @@ TEST_F(OverlayTest, InfoLineShowsTheLastBarWithTheDisplayShift) {
         EXPECT_TRUE(
             has(log, QStringLiteral("TextOut(%1,2,\"开 19.00\")").arg(54 + 6 * when.size() + 3)));
     }
+    // A previous close of 0 ends the line after the close (the ratios used to read "inf%").
+    set("close", 8, 0);
+    EXPECT_EQ(texts(draw(200, 200), 2, Colors::Red).size(), 5);
     gs.ShowCursor = true;
     EXPECT_TRUE(texts(draw(200, 200), 2, Colors::Red).isEmpty());
 }
