@@ -64,12 +64,18 @@ int saturatingTrunc(double value) {
     return value < 0 ? INT_MIN : INT_MAX;
 }
 
+// "%<width>.<digits>f" as the renderer's texts round: half away from zero on the decimal value
+// (printf would round an exact binary half to even).
+QString fixed(double value, int width, int digits) {
+    return FloatToStrF(value, digits).rightJustified(width, u' ');
+}
+
 QString baseLabel(double price) {
-    return QString::asprintf("  Base %6.3f", price);
+    return QStringLiteral("  Base ") + fixed(price, 6, 3);
 }
 
 QString levelLabel(double percent, double level) {
-    return QString::asprintf("%5.1f%% %6.3f", percent, level);
+    return fixed(percent, 5, 1) + QStringLiteral("% ") + fixed(level, 6, 3);
 }
 
 class ShapeBuilder {
@@ -321,7 +327,7 @@ private:
         const double p1 = m_layout.levelPrice(y(0));
         const double p2 = m_layout.levelPrice(y(1));
         rowLabel(y(0), baseLabel(p1));
-        rowLabel(y(1), QString::asprintf("100.0%% %6.3f", p2));
+        rowLabel(y(1), QStringLiteral("100.0% ") + fixed(p2, 6, 3));
         pen(true);
         return {p1, p2};
     }
