@@ -102,8 +102,9 @@ void DrawInfoLine(DrawPass& p) {
                           QStringLiteral("高 ") + trimmed(f, high),
                           QStringLiteral(" 低 ") + trimmed(f, low),
                           QStringLiteral(" 收 ") + trimmed(f, close)};
-        if (idx > 1 && close != 0) {
-            const double c1 = need(data.close, idx - 1);
+        const double c1 = idx > 1 && close != 0 ? need(data.close, idx - 1) : 0;
+        // The ratios divide by the previous close: without one the line ends after the close.
+        if (idx > 1 && close != 0 && c1 != 0) {
             const QString pct = QStringLiteral("%6.2f%%");
             items << QStringLiteral(" 幅 ") + trimmed(f, close - c1) + u'(' +
                          trimmed(pct, (close - c1) * 100 / c1) + u')'
@@ -140,10 +141,11 @@ void DrawLegend(DrawPass& p) {
             continue;
         gs.LegendNames += name + u',';
         QString colour = AsciiUpper(r.Attributes);
-        if (const auto at = colour.indexOf(QLatin1String("COLOR")); at >= 0) {
+        if (const auto at = colour.indexOf(QLatin1String("COLOR")); at >= 0)
             colour = colour.mid(at, MaxColourText);
-            colour = colour.left(colour.indexOf(u',') < 0 ? colour.size() : colour.indexOf(u','));
-        }
+        // Cut on every record, so that each record adds exactly one entry to the list.
+        if (const auto comma = colour.indexOf(u','); comma >= 0)
+            colour.truncate(comma);
         gs.LegendColors += colour + u',';
         if (gs.ShowCursor)
             continue;

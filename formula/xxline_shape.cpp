@@ -3,6 +3,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "formula/primitives.h"
 #include "formula/xxline.h"
@@ -61,12 +64,18 @@ int saturatingTrunc(double value) {
     return value < 0 ? INT_MIN : INT_MAX;
 }
 
+// "%<width>.<digits>f" as the renderer's texts round: half away from zero on the decimal value
+// (printf would round an exact binary half to even).
+QString fixed(double value, int width, int digits) {
+    return FloatToStrF(value, digits).rightJustified(width, u' ');
+}
+
 QString baseLabel(double price) {
-    return QString::asprintf("  Base %6.3f", price);
+    return QStringLiteral("  Base ") + fixed(price, 6, 3);
 }
 
 QString levelLabel(double percent, double level) {
-    return QString::asprintf("%5.1f%% %6.3f", percent, level);
+    return fixed(percent, 5, 1) + QStringLiteral("% ") + fixed(level, 6, 3);
 }
 
 class ShapeBuilder {
@@ -128,10 +137,10 @@ public:
             gannAngles();
             break;
         case 21:
-            m_out.push_back(ShapeRectangle{TRect{x(0), y(0), x(1), y(1)}});
+            add(ShapeRectangle{TRect{x(0), y(0), x(1), y(1)}});
             break;
         case 24:
-            m_out.push_back(ShapeText{m_a[0], m_line.NoteText, TextPlace::TopLeft});
+            add(ShapeText{m_a[0], m_line.NoteText, TextPlace::TopLeft});
             break;
         default:
             break;
@@ -146,10 +155,16 @@ private:
     bool secondStage() const { return !m_frame.Drawing || m_line.PointsPlaced > 1; }
     int barStep() const { return saturatingTrunc(m_layout.barWidth()); }
 
-    void segment(QPoint from, QPoint to) { m_out.push_back(ShapeSegment{from, to}); }
-    void pen(bool dotted) { m_out.push_back(ShapePenStyle{dotted}); }
+    // Built in place: moving a temporary variant makes GCC (-O2 with sanitizers) warn that the
+    // QString of the text alternative may be read uninitialised.
+    template <typename Element> void add(Element&& element) {
+        m_out.emplace_back(std::in_place_type<std::decay_t<Element>>,
+                           std::forward<Element>(element));
+    }
+    void segment(QPoint from, QPoint to) { add(ShapeSegment{from, to}); }
+    void pen(bool dotted) { add(ShapePenStyle{dotted}); }
     void text(QPoint at, const QString& label, TextPlace place = TextPlace::TopLeft) {
-        m_out.push_back(ShapeText{at, label, place});
+        add(ShapeText{at, label, place});
     }
     void vertical(long long column, int top, int bottom) {
         const int c = static_cast<int>(column);
@@ -257,7 +272,7 @@ private:
             shape.Box = TRect{x1 + a, y1, x1 - a, y1 - 2 * b};
             shape.End = QPoint(x1, y1 - 2 * b);
         }
-        m_out.push_back(shape);
+        add(std::move(shape));
     }
 
     // A level line with its label, when its row is visible.
@@ -312,7 +327,7 @@ private:
         const double p1 = m_layout.levelPrice(y(0));
         const double p2 = m_layout.levelPrice(y(1));
         rowLabel(y(0), baseLabel(p1));
-        rowLabel(y(1), QString::asprintf("100.0%% %6.3f", p2));
+        rowLabel(y(1), QStringLiteral("100.0% ") + fixed(p2, 6, 3));
         pen(true);
         return {p1, p2};
     }

@@ -39,6 +39,9 @@ TEST_F(OverlayTest, InfoLineShowsTheLastBarWithTheDisplayShift) {
         EXPECT_TRUE(
             has(log, QStringLiteral("TextOut(%1,2,\"开 19.00\")").arg(54 + 6 * when.size() + 3)));
     }
+    // A previous close of 0 ends the line after the close (the ratios used to read "inf%").
+    set("close", 8, 0);
+    EXPECT_EQ(texts(draw(200, 200), 2, Colors::Red).size(), 5);
     gs.ShowCursor = true;
     EXPECT_TRUE(texts(draw(200, 200), 2, Colors::Red).isEmpty());
 }
@@ -46,12 +49,14 @@ TEST_F(OverlayTest, InfoLineShowsTheLastBarWithTheDisplayShift) {
 TEST_F(OverlayTest, LegendListsOutputsAndTheirLastValues) {
     feed("ma5", {10, 11, 12, 13, 14, 15, 16, 17, 18, 19});
     feed("l_1_0", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
-    indicatorPane(
-        {QStringLiteral("syline=ma5::colorwhite,"), QStringLiteral("syline=l_1_0::coloryellow,")});
+    indicatorPane({QStringLiteral("syline=ma5::colorwhite,"),
+                   QStringLiteral("syline=l_1_0::coloryellow,"),
+                   QStringLiteral("stickline=ma5,ma5,ma5,1,0,::linethick2,")});
     QStringList log = draw(200, 121);
-    // The two scale records of the fixture follow, without colour.
-    EXPECT_EQ(gs.LegendNames, QStringLiteral("ma5,p1,p2,"));
-    EXPECT_EQ(gs.LegendColors, QStringLiteral("COLORWHITE,,,"));
+    // The two scale records of the fixture follow, without colour. An entry without a colour is
+    // cut at its comma too (it used to keep "LINETHICK2," and shift the later entries).
+    EXPECT_EQ(gs.LegendNames, QStringLiteral("ma5,ma5,p1,p2,"));
+    EXPECT_EQ(gs.LegendColors, QStringLiteral("COLORWHITE,LINETHICK2,,,"));
     EXPECT_EQ(gs.LegendExtra, QString());
     EXPECT_EQ(gs.TechNameWidth, 0);
     EXPECT_TRUE(has(log, QStringLiteral("TextOut(42,2,\" MA5:19.00 ↑ \") font=WenQuanYi Micro "

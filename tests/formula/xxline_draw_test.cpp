@@ -180,6 +180,17 @@ TEST(XXLineDraw, GoldenPriceLevelLabelsByMode) {
     EXPECT_EQ(placing.count(QStringLiteral("LineTo")), 12); // base + 11 visible levels
 }
 
+TEST(XXLineDraw, LevelLabelsRoundHalfAwayFromZero) {
+    // 0.5 per row: the band line 37.5 % between 40 and 39.5 lies at exactly 39.8125.
+    const auto pane = DrawnPane({.ScaleMax = 50});
+    const QString log = DrawLog(MakeLine(12, {{2, 40}, {12, 39.75F}}), pane.get(),
+                                XXLine::PlacingMode);
+    // Used to read 39.812 (printf rounds an exact binary half to even).
+    EXPECT_TRUE(log.contains(QStringLiteral(" 37.5% 39.813"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("100.0% 39.500")));
+    EXPECT_TRUE(log.contains(QStringLiteral("  Base 40.000")));
+}
+
 TEST(XXLineDraw, FibonacciLines) {
     struct Column {
         int x;
