@@ -200,6 +200,8 @@ TEST_F(FormulaChartTest, BuiltinSets) {
          "24",
          0,
          {{1, BuiltinFormula::BandResonance}}},
+        // Used to index the windows at -1.
+        {"bottom, no window selected", 11905, "24", -1, {{1, BuiltinFormula::PreciseBottom}}},
         {"bottom", 11905, "24", 4, {{4, BuiltinFormula::PreciseBottom}}},
         {"alert", 11906, "24", 0, {{1, BuiltinFormula::LongShortAlert}}},
     };
