@@ -94,7 +94,8 @@ TEST(BuiltinFormulas, EveryFormulaCompilesAndRunsOverFixedBars) {
         EXPECT_EQ(pane.DrawKFlag, c.drawK);
         // Every output series holds a value for every bar.
         for (int i = 0; i < pane.VarList.Count(); ++i)
-            EXPECT_LE(pane.VarList.At(i)->ValueCount, kBars);
+            EXPECT_EQ(pane.VarList.At(i)->ValueCount, kBars)
+                << pane.VarList.At(i)->SeriesName.toStdString();
     }
     EXPECT_TRUE(sink.Shown.isEmpty());
 }
