@@ -70,8 +70,10 @@ void TGP::LoadBuiltinFormulas(int setId) {
     const auto give = [this](int window, BuiltinFormula formula) {
         Panes[static_cast<size_t>(window)]->SetFormula(BuiltinFormulaText(formula));
     };
-    // Featured indicators go to the selected window, never over the price window.
-    const int featuredWindow = SelectedWindow == 0 ? 1 : SelectedWindow;
+    // Featured indicators go to the selected window, never over the price window; with no
+    // window selected they go to window 1.
+    const int featuredWindow =
+        SelectedWindow > 0 && SelectedWindow < MaxWindows ? SelectedWindow : 1;
     switch (setId) {
     case kClassicSet:
         give(1, BuiltinFormula::MACD);

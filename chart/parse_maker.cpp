@@ -217,7 +217,7 @@ BarMergeStep DecideBarMerge(int period, std::optional<double> lastTime,
                             std::optional<double> lastDate, double minuteKey, int tradeDay) {
     const bool laterDay = lastDate && tradeDay > *lastDate;
     if (period == 1) {
-        if (lastTime && *lastTime == minuteKey)
+        if (lastTime && *lastTime == minuteKey && !laterDay)
             return {BarMerge::Update, 0};
         return {BarMerge::Append, minuteKey};
     }

@@ -28,15 +28,13 @@ constexpr int kBookLevels = 5;
 // Market type whose first minutes carry no real volume.
 constexpr QByteArrayView kVolumeOneMarket = "2409";
 
-// yyyymmdd of a quote date written with "-", "." or "/" separators; 0 when empty.
-int tradeDayOf(QByteArrayView field) {
+// yyyymmdd of a quote date written with "-", "." or "/" separators; 0 when empty, nullopt when
+// it is not a whole number.
+std::optional<int> tradeDayOf(QByteArrayView field) {
     const QByteArray digits = RemoveAll(field.toByteArray(), {"-", ".", "/"});
     if (digits.isEmpty())
         return 0;
-    if (const auto day =
-            TryStrToInt(std::string_view(digits.constData(), static_cast<size_t>(digits.size()))))
-        return *day;
-    throw ConversionError("'" + digits.left(64).toStdString() + "' is not a valid integer value");
+    return TryStrToInt(std::string_view(digits.constData(), static_cast<size_t>(digits.size())));
 }
 
 } // namespace
@@ -75,14 +73,29 @@ void TGP::parseMakerQuote(const QList<QByteArray>& f, const QString& code) {
     if (f.size() < kMinQuoteFields)
         return;
     WriteDebugFields(QStringLiteral("fsjishi.txt"), f);
-    const double minuteKey = NumberOrZeroIfEmpty(FieldOf(f, kQuoteMinute));
-    TradeDay = tradeDayOf(FieldOf(f, kQuoteDate));
-    const double last = NumberOrZeroIfEmpty(FieldOf(f, kQuoteLast));
-    const double high = NumberOrZeroIfEmpty(FieldOf(f, kQuoteHigh));
-    const double low = NumberOrZeroIfEmpty(FieldOf(f, kQuoteLow));
-    const double open = NumberOrZeroIfEmpty(FieldOf(f, kQuoteOpen));
-    const double prevClose = NumberOrZeroIfEmpty(FieldOf(f, kQuotePrevClose));
-    const double volume = NumberOrZeroIfEmpty(FieldOf(f, kQuoteVolume));
+    // The quote's numbers are read in this order until one is not a number (an empty field
+    // counts as 0); the parse goes on without them, as for a quote without a last price.
+    bool readable = true;
+    const auto read = [&f, &readable](int index) {
+        const QByteArrayView text = FieldOf(f, index);
+        if (!readable || text.isEmpty())
+            return 0.0;
+        const std::optional<double> value = TryNumber(text);
+        readable = value.has_value();
+        return value.value_or(0.0);
+    };
+    const double minuteKey = read(kQuoteMinute);
+    if (readable) {
+        const std::optional<int> day = tradeDayOf(FieldOf(f, kQuoteDate));
+        readable = day.has_value();
+        TradeDay = day.value_or(TradeDay);
+    }
+    const double last = read(kQuoteLast);
+    const double high = read(kQuoteHigh);
+    const double low = read(kQuoteLow);
+    const double open = read(kQuoteOpen);
+    const double prevClose = read(kQuotePrevClose);
+    const double volume = read(kQuoteVolume);
 
     if (f.size() > kQuoteVolume && !FieldOf(f, kQuoteExtra).isEmpty())
         BoardInfo.ExtraFigure = ToSingle(Number(FieldOf(f, kQuoteExtra)));
@@ -98,7 +111,7 @@ void TGP::parseMakerQuote(const QList<QByteArray>& f, const QString& code) {
         }
     }
 
-    if (last != 0) {
+    if (last != 0 && readable) {
         // The board holds single floats: comparing the quote as one keeps an unchanged quote
         // from adding a tick.
         if (ToSingle(last) != BoardInfo.LastPrice || ToSingle(volume) != BoardInfo.Volume) {

@@ -94,7 +94,8 @@ TEST(BuiltinFormulas, EveryFormulaCompilesAndRunsOverFixedBars) {
         EXPECT_EQ(pane.DrawKFlag, c.drawK);
         // Every output series holds a value for every bar.
         for (int i = 0; i < pane.VarList.Count(); ++i)
-            EXPECT_LE(pane.VarList.At(i)->ValueCount, kBars);
+            EXPECT_EQ(pane.VarList.At(i)->ValueCount, kBars)
+                << pane.VarList.At(i)->SeriesName.toStdString();
     }
     EXPECT_TRUE(sink.Shown.isEmpty());
 }
@@ -200,6 +201,8 @@ TEST_F(FormulaChartTest, BuiltinSets) {
          "24",
          0,
          {{1, BuiltinFormula::BandResonance}}},
+        // Used to index the windows at -1.
+        {"bottom, no window selected", 11905, "24", -1, {{1, BuiltinFormula::PreciseBottom}}},
         {"bottom", 11905, "24", 4, {{4, BuiltinFormula::PreciseBottom}}},
         {"alert", 11906, "24", 0, {{1, BuiltinFormula::LongShortAlert}}},
     };

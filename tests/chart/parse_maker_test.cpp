@@ -196,6 +196,9 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
         {"1 min, next minute", 1, 1005, 20130716, 1006, 20130716, BarMerge::Append, 1006},
         {"1 min, past midnight", 1, 2359, 20130716, 0, 20130717, BarMerge::Append, 0},
         {"1 min, no bar", 1, none, none, 930, 20130716, BarMerge::Append, 930},
+        // Used to merge into the previous day's bar of the same minute.
+        {"1 min, same minute of a later day", 1, 1005, 20130716, 1005, 20130717, BarMerge::Append,
+         1005},
         {"5 min, inside the bar", 2, 1005, 20130716, 1003, 20130716, BarMerge::Update, 0},
         {"5 min, at the bar's end", 2, 1005, 20130716, 1005, 20130716, BarMerge::Update, 0},
         {"5 min, next bucket", 2, 1005, 20130716, 1006, 20130716, BarMerge::Append, 1010},

@@ -203,9 +203,31 @@ TEST_F(ParseServerTest, DamagedQuotes) {
     EXPECT_THROW(chart.ParseServerData(quoteText({.book = "n/a"}), kCode), ConversionError);
     EXPECT_EQ(chart.TradeDay, 20130716);
     EXPECT_EQ(chart.BoardInfo.LastPrice, 0.0F);
-    EXPECT_THROW(chart.ParseServerData(quoteText({.last = "12x"}), kCode), ConversionError);
-    EXPECT_THROW(chart.ParseServerData(quoteText({.date = "2013-07-1x"}), kCode), ConversionError);
-    EXPECT_TRUE(chart.TickList.empty());
+    // A quote number that is not one ends the reading of the numbers, not the parse (it used
+    // to throw, skipping the book and the tick rebuild): no prices change, the rest is taken.
+    struct Case {
+        const char* name;
+        Quote quote;
+        int tradeDay;
+    };
+    const Case cases[] = {
+        {"last", {.last = "12x", .date = "2013-07-17", .book = "3", .market = "24"}, 20130717},
+        {"date", {.date = "2013-07-1x", .book = "4", .market = "25"}, 20130717},
+        {"minute key", {.minuteKey = "10:15", .date = "2013-07-18", .book = "5"}, 20130717},
+        {"volume", {.volume = "1e", .date = "2013-07-19", .book = "6"}, 20130719},
+    };
+    float book = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NO_THROW(chart.ParseServerData(quoteText(c.quote), kCode));
+        EXPECT_EQ(chart.TradeDay, c.tradeDay);
+        EXPECT_EQ(chart.BoardInfo.Book[1].Price, book++);
+        EXPECT_EQ(chart.BoardInfo.MarketType, QString::fromLatin1(c.quote.market));
+        EXPECT_EQ(chart.BoardInfo.LastPrice, 0.0F);
+        EXPECT_EQ(chart.BoardInfo.HighPrice, 0.0F);
+        EXPECT_TRUE(chart.TickList.empty());
+        EXPECT_EQ(fsCount(), 0);
+    }
 }
 
 TEST_F(ParseServerTest, LiveMergeIntoTheNewestBarOfEveryPeriod) {
