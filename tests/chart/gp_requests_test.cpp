@@ -95,6 +95,9 @@ TEST_F(RouterTest, TickDetailIsKeptOnlyForTheCurrentStock) {
             kTickDetail);
     EXPECT_EQ(chart.TickDetailText, QString::fromLatin1(kTickDetail));
     EXPECT_EQ(chart.TickList.size(), 2u);
+    // A new stock request asks for the tick details again.
+    openStock(QStringLiteral("600002"));
+    EXPECT_TRUE(chart.TickDetailText.isEmpty());
 }
 
 TEST_F(RouterTest, UnansweredRequestsAndStaleMakerBarsAreDropped) {

@@ -67,6 +67,9 @@ TEST_F(ChartTest, NewChart) {
         EXPECT_EQ(chart.Panes[i]->DataList, chart.KLineData->DataList) << i;
     EXPECT_FALSE(chart.QuoteTimer.isActive() || chart.RequestTimer.isActive() ||
                  chart.RepaintTimer.isActive());
+    EXPECT_EQ(chart.QuoteTimer.interval(), 100);
+    EXPECT_EQ(chart.RequestTimer.interval(), 100);
+    EXPECT_EQ(chart.RepaintTimer.interval(), 10);
     EXPECT_EQ(chart.focusPolicy(), Qt::StrongFocus);
 }
 
@@ -107,6 +110,7 @@ TEST_F(ChartTest, TechWindowsRunNewWindowsAndKeepTheSelectionInRange) {
     feedBars(60);
     chart.SetTechWindows(11);
     chart.SetTechWindows(3);
+    chart.SetTechWindows(0); // used to read Panes[-1]
     EXPECT_EQ(chart.TechWindows, 3);
     for (int i = 3; i < 6; ++i)
         chart.Panes[i]->ClearProgram(), chart.Panes[i]->SetFormula(QStringLiteral("a:close;"));
