@@ -85,6 +85,8 @@ TEST_F(RouterTest, StockTimeShareOfThePreviousStockIsDropped) {
 
 TEST_F(RouterTest, TickDetailIsKeptOnlyForTheCurrentStock) {
     openStock(QStringLiteral("600001"));
+    // The previous stock's detail used to be stored, and its closing tick stopped the new
+    // stock's detail requests.
     deliver(StockTickDetailUrl(kDead, QStringLiteral("sh"), QStringLiteral("600000"),
                                QStringLiteral("1")),
             kTickDetail);

@@ -143,6 +143,7 @@ TEST(ReplyRouter, RoutesInOrderAndDropsOtherInstrumentsAndPeriods) {
     const Case cases[] = {
         {"history day", QStringLiteral("http://d:83/XAU/20130716?type=hisfs"), "XAU", 7, 0,
          ReplyRoute::HistoryTimeShare, "", true},
+        // Used to be drawn as the past day of the current instrument.
         {"history day of another code", QStringLiteral("http://d:83/XAG/20130716?type=hisfs"),
          "XAU", 7, 0, ReplyRoute::HistoryTimeShare, "", false},
         {"stock time-share",
