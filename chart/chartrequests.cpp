@@ -1,23 +1,18 @@
 #include "chart/chartrequests.h"
 
-#include <chrono>
-#include <random>
-
 #include <QUrl>
 
 #include "chart/parse_text.h"
 #include "marketdata/asyncget.h"
+#include "marketdata/gplist.h"
+#include "marketdata/gplistrecord.h"
 #include "platform/delphi.h"
 
 namespace {
 
-// Placeholder host names of the public services.
-constexpr auto kBrokerHost = "quote.broker.talvero.invalid";
+// Placeholder host names of the public portals.
 constexpr auto kKLinePortalHost = "kline.portal.talvero.invalid";
 constexpr auto kMinutePortalHost = "minute.portal.talvero.invalid";
-constexpr int kRandomParts = 4;
-constexpr int kRandomMax = 9999;
-constexpr int kFirstSzExchange = 11;
 
 PublicHosts& current() {
     static PublicHosts hosts = BuiltInPublicHosts();
@@ -66,7 +61,8 @@ QString brokerKLine(const QString& broker, const QString& prefix, const QString&
 } // namespace
 
 PublicHosts BuiltInPublicHosts() {
-    return PublicHosts{QString::fromLatin1(kBrokerHost), QString::fromLatin1(kKLinePortalHost),
+    // The broker is the quote list's: its stock list and the chart's stocks come from one service.
+    return PublicHosts{defaultBrokerHost(), QString::fromLatin1(kKLinePortalHost),
                        QString::fromLatin1(kMinutePortalHost)};
 }
 
@@ -83,18 +79,11 @@ QString MakerTimeStamp(const QDateTime& when) {
 }
 
 QString RandomSuffix() {
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch();
-    std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(ticks).count()));
-    std::uniform_int_distribution<int> part(0, kRandomMax);
-    QString text = QStringLiteral("0.");
-    for (int i = 0; i < kRandomParts; ++i)
-        text += QString::number(part(generator));
-    return text;
+    return randomSuffix();
 }
 
 QString ExchangePrefix(int exchange) {
-    return exchange >= kFirstSzExchange ? QStringLiteral("sz") : QStringLiteral("sh");
+    return exchangePrefix(exchange);
 }
 
 QString UrlCode(const QString& code) {

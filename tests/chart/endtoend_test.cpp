@@ -189,6 +189,16 @@ TEST_F(ChartRoad, StockDaysComeAsynchronouslyAndStartTheQuoteRefresh) {
     EXPECT_TRUE(chart->TickDetailText.contains(QStringLiteral("\"15:00:")));
     EXPECT_FLOAT_EQ(chart->BoardInfo.LastPrice, 7.61F);
     EXPECT_EQ(chart->QuoteTimer.interval(), TGP::StockQuoteMs);
+
+    // Once the closing tick is known, a refresh asks for the quote only.
+    WaitFor([] { return false; }, 100);
+    const std::string quote = "type=GET_PRICE_VOLUMEJSON&";
+    const int quotes = m_peer.CountRequests(quote);
+    const int details = m_peer.CountRequests("type=GET_TICK_DETAILNORMAL&");
+    chart->RefreshQuote();
+    ASSERT_TRUE(WaitFor([&] { return m_peer.CountRequests(quote) > quotes; }));
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(m_peer.CountRequests("type=GET_TICK_DETAILNORMAL&"), details);
 }
 
 TEST_F(ChartRoad, StockWeeksMergeTheRunningWeek) {

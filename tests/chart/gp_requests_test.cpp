@@ -85,6 +85,8 @@ TEST_F(RouterTest, StockTimeShareOfThePreviousStockIsDropped) {
 
 TEST_F(RouterTest, TickDetailIsKeptOnlyForTheCurrentStock) {
     openStock(QStringLiteral("600001"));
+    // The previous stock's detail used to be stored, and its closing tick stopped the new
+    // stock's detail requests.
     deliver(StockTickDetailUrl(kDead, QStringLiteral("sh"), QStringLiteral("600000"),
                                QStringLiteral("1")),
             kTickDetail);
@@ -95,6 +97,9 @@ TEST_F(RouterTest, TickDetailIsKeptOnlyForTheCurrentStock) {
             kTickDetail);
     EXPECT_EQ(chart.TickDetailText, QString::fromLatin1(kTickDetail));
     EXPECT_EQ(chart.TickList.size(), 2u);
+    // A new stock request asks for the tick details again.
+    openStock(QStringLiteral("600002"));
+    EXPECT_TRUE(chart.TickDetailText.isEmpty());
 }
 
 TEST_F(RouterTest, UnansweredRequestsAndStaleMakerBarsAreDropped) {

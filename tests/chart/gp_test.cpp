@@ -2,6 +2,7 @@
 // the tab bar, the quote refresh's timer rules and the signal marks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "chart/gp.h"
@@ -67,6 +68,9 @@ TEST_F(ChartTest, NewChart) {
         EXPECT_EQ(chart.Panes[i]->DataList, chart.KLineData->DataList) << i;
     EXPECT_FALSE(chart.QuoteTimer.isActive() || chart.RequestTimer.isActive() ||
                  chart.RepaintTimer.isActive());
+    EXPECT_EQ(chart.QuoteTimer.interval(), 100);
+    EXPECT_EQ(chart.RequestTimer.interval(), 100);
+    EXPECT_EQ(chart.RepaintTimer.interval(), 10);
     EXPECT_EQ(chart.focusPolicy(), Qt::StrongFocus);
 }
 
@@ -92,6 +96,44 @@ TEST_F(ChartTest, SettersRefuseInvalidValues) {
     EXPECT_EQ(reports, std::vector<QString>{QStringLiteral("1.5")});
 }
 
+// Which panes each setter reaches: every pane, or only the time-share pair.
+TEST_F(ChartTest, SettersReachTheirPanes) {
+    std::vector<TGS*> panes{chart.FsPricePane.get(), chart.FsLowerPane.get()};
+    for (auto& pane : chart.Panes)
+        panes.push_back(pane.get());
+    const auto count = [&panes](const std::function<bool(const TGS&)>& holds) {
+        int n = 0;
+        for (const TGS* pane : panes)
+            n += holds(*pane) ? 1 : 0;
+        return n;
+    };
+    const int all = static_cast<int>(panes.size());
+    chart.SetShowBar3d(true);
+    EXPECT_EQ(count([](const TGS& p) { return p.ShowBar3d; }), all);
+    chart.SetKStyle(TKStyple::ksAmericia);
+    EXPECT_EQ(count([](const TGS& p) { return p.KStyle == TKStyple::ksAmericia; }), all);
+    chart.SetLineColor(0x123456);
+    EXPECT_EQ(count([](const TGS& p) { return p.LineColor == 0x123456; }), all);
+    chart.SetHigh(true);
+    EXPECT_EQ(count([](const TGS& p) { return p.High; }), all);
+    chart.SetShowCursor(true);
+    EXPECT_EQ(count([](const TGS& p) { return p.ShowCursor; }), all);
+    EXPECT_TRUE(chart.GetShowCursor() && chart.GetHigh());
+    chart.SetPrevClose(7.5);
+    EXPECT_EQ(count([](const TGS& p) { return p.PrevClose == 7.5; }), all);
+
+    for (auto& pane : chart.Panes)
+        pane->ShowRight = true;
+    chart.SetShowRight(false);
+    EXPECT_EQ(count([](const TGS& p) { return p.ShowRight; }), TGP::MaxWindows);
+    EXPECT_FALSE(chart.FsPricePane->ShowRight || chart.FsLowerPane->ShowRight);
+    chart.SetFsAll(false);
+    chart.SetFsFull(true);
+    EXPECT_EQ(count([](const TGS& p) { return !p.FsAll; }), 1);
+    EXPECT_EQ(count([](const TGS& p) { return p.FsFull; }), 1);
+    EXPECT_TRUE(!chart.GetFsAll() && chart.GetFsFull());
+}
+
 TEST_F(ChartTest, NameAndCodeClearEachOther) {
     chart.SetStkName(QStringLiteral("黄金"));
     chart.SetStkLabel(QStringLiteral("600000"));
@@ -107,6 +149,7 @@ TEST_F(ChartTest, TechWindowsRunNewWindowsAndKeepTheSelectionInRange) {
     feedBars(60);
     chart.SetTechWindows(11);
     chart.SetTechWindows(3);
+    chart.SetTechWindows(0); // used to read Panes[-1]
     EXPECT_EQ(chart.TechWindows, 3);
     for (int i = 3; i < 6; ++i)
         chart.Panes[i]->ClearProgram(), chart.Panes[i]->SetFormula(QStringLiteral("a:close;"));

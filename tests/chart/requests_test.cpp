@@ -7,6 +7,7 @@
 #include "chart/chartrequests.h"
 #include "chartsupport.h"
 #include "marketdata/asyncget.h"
+#include "marketdata/gplist.h"
 #include "platform/delphi.h"
 
 namespace {
@@ -53,6 +54,8 @@ TEST(ChartUrls, TimeStampPrefixAndRandomSuffix) {
     EXPECT_EQ(ExchangePrefix(10), QStringLiteral("sh"));
     EXPECT_EQ(ExchangePrefix(11), QStringLiteral("sz"));
     EXPECT_EQ(ExchangePrefix(0), QStringLiteral("sh"));
+    // The chart used to ask another broker host than the quote list's for the same stocks.
+    EXPECT_EQ(BuiltInPublicHosts().Broker, defaultBrokerHost());
     const QRegularExpression shape(QStringLiteral("^0\\.(0|[1-9][0-9]{0,3}){4}$"));
     for (int i = 0; i < 20; ++i) {
         const QString r = RandomSuffix();
@@ -140,6 +143,7 @@ TEST(ReplyRouter, RoutesInOrderAndDropsOtherInstrumentsAndPeriods) {
     const Case cases[] = {
         {"history day", QStringLiteral("http://d:83/XAU/20130716?type=hisfs"), "XAU", 7, 0,
          ReplyRoute::HistoryTimeShare, "", true},
+        // Used to be drawn as the past day of the current instrument.
         {"history day of another code", QStringLiteral("http://d:83/XAG/20130716?type=hisfs"),
          "XAU", 7, 0, ReplyRoute::HistoryTimeShare, "", false},
         {"stock time-share",
