@@ -7,7 +7,7 @@
 
 // Days of the wall-clock date and time of `value` (its own date() and time(), zone ignored).
 double DateTimeToDays(const QDateTime& value);
-// The wall-clock date-time of a day count, as a UTC-spec value so no zone shifts it; 0 gives
+// The wall-clock date-time of a day count, held as a UTC value so no zone shifts it; 0 gives
 // 1899-12-30 00:00. Millisecond precision.
 QDateTime DaysToDateTime(double days);
 // The local wall-clock time now, as days.
