@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "formula/tgs.h"
-#include "qstring_print.h"
+#include "testsupport.h"
 
 namespace {
 

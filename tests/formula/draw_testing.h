@@ -12,7 +12,7 @@
 #include "formula/tgs.h"
 #include "platform/messagesink.h"
 #include "platform/recordingcanvas.h"
-#include "qstring_print.h"
+#include "testsupport.h"
 
 // Bars i = 0..9: date 20240102 + i, time 0930, open 10 + i, close 10.5 + i, high 11 + i,
 // low 9.5 + i; series p1 = 10 + i, p2 = 9 + i, up = 1 on every bar.

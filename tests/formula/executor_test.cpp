@@ -8,7 +8,7 @@
 
 #include "formula/tgs.h"
 #include "platform/messagesink.h"
-#include "qstring_print.h"
+#include "testsupport.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "formula/tgs.h"
 #include "platform/codepage.h"
 #include "platform/messagesink.h"
-#include "qstring_print.h"
+#include "testsupport.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "formula/tgs.h"
 #include "platform/messagesink.h"
-#include "qstring_print.h"
+#include "testsupport.h"
 
 namespace {
 

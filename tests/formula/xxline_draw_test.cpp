@@ -10,7 +10,7 @@
 #include "guiapp.h"
 #include "platform/rastercanvas.h"
 #include "platform/recordingcanvas.h"
-#include "qstring_print.h"
+#include "testsupport.h"
 #include "xxline_testing.h"
 
 namespace {
