@@ -133,11 +133,21 @@ protected:
         feedBars(*chart.KLineData);
         chart.ShowFs = false;
         chart.SelectedWindow = 1;
-        ASSERT_TRUE(pane().SetFormula(kTwoAverages));
+        writeFormula(QStringLiteral("two"), kTwoAverages);
+        ASSERT_TRUE(chart.LoadFormulaIntoPane(&pane(), QStringLiteral("two")));
+        ASSERT_EQ(pane().FormulaPath, QStringLiteral("gs\\two.WFC"));
     }
     void TearDown() override { QDir::setCurrent(m_previous); }
 
     TGS& pane() { return *chart.Panes[1]; }
+
+    // Writes gs/<name>.wfc in GBK.
+    static void writeFormula(const QString& name, const QString& text) {
+        QDir().mkpath(QStringLiteral("gs"));
+        QFile file(QStringLiteral("gs/") + name + QStringLiteral(".wfc"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ToAnsi(text));
+    }
 
     // Runs AdjustParameters; `drive` gets the dialog in place of the user, who then closes it.
     void adjust(const std::function<void(TTTiao&)>& drive) {
@@ -228,6 +238,9 @@ TEST_F(ParamsChartTest, EachChangeReRunsThePaneAtOnceAndClosingKeepsIt) {
                                                  "MA2:MA(CLOSE,LONG);\r\n"
                                                  "#短线上穿长线买入\r\n"));
     EXPECT_TRUE(pane().FormulaPath.isEmpty());
+    QFile file(QStringLiteral("gs/two.wfc"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), ToAnsi(kTwoAverages)) << "nothing is written to the file";
     EXPECT_TRUE(chart.Panes[2]->GetSource().contains(QStringLiteral("KDJ")))
         << "other windows are untouched";
     // Opened again, the dialog starts from the values applied.
@@ -290,6 +303,18 @@ TEST_F(ParamsChartTest, ParameterEdges) {
     }
 }
 
+TEST_F(ParamsChartTest, TextThatNoLongerCompilesLeavesTheProgram) {
+    const QString source = pane().GetSource();
+    adjust([&](TTTiao& dialog) {
+        dialog.SetFormulaText(QStringLiteral("SHORT:=INPUT(2,200,12,5);\r\nMA1:MA(CLOSE,"));
+        dialog.ValueEdit(0)->setValue(9);
+    });
+    EXPECT_EQ(pane().GetSource(), source);
+    EXPECT_EQ(pane().Params[0].CurrentValue, 5);
+    EXPECT_DOUBLE_EQ(lastValue(pane(), "ma1"), lastMean(pane(), 5));
+    EXPECT_TRUE(pane().FormulaPath.isEmpty());
+}
+
 TEST_F(ParamsChartTest, FormulaWithoutParametersShowsNoRows) {
     ASSERT_TRUE(pane().SetFormula(QStringLiteral("X1:C;")));
     adjust([&](TTTiao& dialog) {
@@ -340,12 +365,9 @@ TEST_F(ParamsChartTest, FiftyOneRowsAtMost) {
 }
 
 TEST_F(ParamsChartTest, UsageNotesOfTheCurrentPane) {
-    QDir().mkpath(QStringLiteral("gs"));
-    QFile file(QStringLiteral("gs/MACD.wfc"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(ToAnsi(QStringLiteral("TECHNAME=MACD\r\nDIF:EMA(C,12)-EMA(C,26);\r\n"
-                                     "#DIF上穿零轴买入\r\n#\r\n   #  两行说明  \r\n")));
-    file.close();
+    writeFormula(QStringLiteral("MACD"),
+                 QStringLiteral("TECHNAME=MACD\r\nDIF:EMA(C,12)-EMA(C,26);\r\n"
+                                "#DIF上穿零轴买入\r\n#\r\n   #  两行说明  \r\n"));
 
     struct Case {
         const char* name;
