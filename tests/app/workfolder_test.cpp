@@ -19,14 +19,18 @@
 namespace {
 
 constexpr int kToolWaitMs = 30000;
+// Server addresses servers.txt sets: login, info, eight market, three public, eight account.
+constexpr qsizetype kServerAddresses = 21;
 
 // Every server address of the settings, named one by one so that a key missing from servers.txt
 // shows up as a built-in address.
 QStringList AllServerAddresses(const SiteSettings& s) {
     const MarketServers& m = s.Market;
-    QStringList all = {s.LoginServer,      s.InfoServer,      m.ListServerA,    m.ListServerB,
-                       m.DataServerA,      m.DataServerB,     m.MainListServer, m.MainDataServer,
-                       m.SecondListServer, m.SecondDataServer};
+    QStringList all = {s.LoginServer,        s.InfoServer,     m.ListServerA,
+                       m.ListServerB,        m.DataServerA,    m.DataServerB,
+                       m.MainListServer,     m.MainDataServer, m.SecondListServer,
+                       m.SecondDataServer,   s.Public.Broker,  s.Public.KLinePortal,
+                       s.Public.MinutePortal};
     for (const QString& address : s.AccountServers)
         all.append(address);
     return all;
@@ -89,7 +93,7 @@ TEST(WorkFolder, EveryServerPointsAtThePeerAndARerunMovesThem) {
                   QString());
         const QString peer = QStringLiteral("127.0.0.1:%1").arg(port);
         const QStringList servers = ServersFrom(folder);
-        ASSERT_EQ(servers.size(), 18);
+        ASSERT_EQ(servers.size(), kServerAddresses);
         for (const QString& address : servers)
             EXPECT_EQ(address, peer);
     }
@@ -138,7 +142,8 @@ TEST(WorkFolderTool, PreparesTheFolderOrSaysWhyNot) {
         EXPECT_EQ(tool.exitCode(), c.exitCode) << label.toStdString();
         EXPECT_EQ(QFile::exists(ArchiveIn(folder)), c.exitCode == 0) << label.toStdString();
         if (c.exitCode == 0) {
-            EXPECT_EQ(ServersFrom(folder).count(QStringLiteral("127.0.0.1:43210")), 18);
+            EXPECT_EQ(ServersFrom(folder).count(QStringLiteral("127.0.0.1:43210")),
+                      kServerAddresses);
         }
     }
 }
