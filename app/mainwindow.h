@@ -11,9 +11,14 @@
 #include "marketdata/debuglog.h"
 #include "platform/stringlist.h"
 
+class AsyncHttpGet;
+struct AsyncReply;
+class QAction;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -157,6 +162,28 @@ public:
     QTimer *tm_server, *Timer1, *Timer2, *Timer3, *timer_newsbuttom, *newslist, *httptimeout1;
     QMenu *pmenufs1, *pmenufs2, *pmenufs3, *pmenufs4;
 
+    // ---- Non-visual components ----
+    // The main menu: every top-level item hidden and the bar itself never shown, so none of its
+    // commands can be reached. System holds Login, ChangePassword and Exit.
+    QMenuBar* MainMenu1;
+    struct MainMenuItems {
+        QMenu* System;           // 系统管理
+        QAction* Login;          // 登陆
+        QAction* ChangePassword; // 修改密码
+        QAction* Exit;           // 退出
+        QMenu* News;             // Mervish资讯
+        QMenu* Periods;          // 分析周期
+        QMenu* Analysis;         // 技术分析
+        QMenu* Help;             // 帮助
+    } MainMenu;
+    // Chooses a formula file (filter "公式|*.wfc"); never shown.
+    QFileDialog* OpenDialog1;
+    // The window's asynchronous client: one for every asynchronous request of the main window,
+    // whatever its host; the connection is kept open. Replies go to rdr1DataReceived.
+    AsyncHttpGet* hc1;
+    // The reply handler of hc1 (on the GUI thread; its failures go to the exception handler).
+    void rdr1DataReceived(const AsyncReply& reply);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -169,6 +196,7 @@ private:
     void BuildQuoteView();
     void BuildWebPanelAndFrame();
     void BuildTimersAndMenus();
+    void BuildComponents();
     void LayoutLoginPanel();
     void RunFormCreate();
 

@@ -46,6 +46,7 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
     BuildQuoteView();
     BuildWebPanelAndFrame();
     BuildTimersAndMenus();
+    BuildComponents();
     // The built-in addresses hold however far the set-up gets: the show handler gives them to
     // the store even when the set-up stopped early.
     Site = LoadSiteSettings();

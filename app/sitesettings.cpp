@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "marketdata/gplist.h"
 #include "platform/delphi.h"
 #include "platform/stringlist.h"
 
@@ -38,6 +39,7 @@ SiteSettings BuiltInSiteSettings() {
                         At(kAccountHost3, 83), At(kAccountHost4, 84)};
     s.LoginServer = At(mainHost, 88);
     s.InfoServer = At(mainHost, 89);
+    s.Public = BuiltInPublicHosts();
     return s;
 }
 
@@ -63,12 +65,19 @@ bool IsHostPort(const QString& address) {
 
 std::vector<ServerSettingField> ServerSettingFields(SiteSettings& s) {
     MarketServers& m = s.Market;
-    std::vector<ServerSettingField> fields = {
-        {"loginserver", &s.LoginServer},           {"infoserver", &s.InfoServer},
-        {"listservera", &m.ListServerA},           {"listserverb", &m.ListServerB},
-        {"dataservera", &m.DataServerA},           {"dataserverb", &m.DataServerB},
-        {"mainlistserver", &m.MainListServer},     {"maindataserver", &m.MainDataServer},
-        {"secondlistserver", &m.SecondListServer}, {"seconddataserver", &m.SecondDataServer}};
+    std::vector<ServerSettingField> fields = {{"loginserver", &s.LoginServer},
+                                              {"infoserver", &s.InfoServer},
+                                              {"listservera", &m.ListServerA},
+                                              {"listserverb", &m.ListServerB},
+                                              {"dataservera", &m.DataServerA},
+                                              {"dataserverb", &m.DataServerB},
+                                              {"mainlistserver", &m.MainListServer},
+                                              {"maindataserver", &m.MainDataServer},
+                                              {"secondlistserver", &m.SecondListServer},
+                                              {"seconddataserver", &m.SecondDataServer},
+                                              {"broker", &s.Public.Broker},
+                                              {"klineportal", &s.Public.KLinePortal},
+                                              {"minuteportal", &s.Public.MinutePortal}};
     static const char* const accountKeys[8] = {"account1", "account2", "account3", "account4",
                                                "account5", "account6", "account7", "account8"};
     for (size_t i = 0; i < s.AccountServers.size(); ++i)
@@ -102,5 +111,7 @@ SiteSettings LoadSiteSettings() {
             ApplyServerOverrides(settings, QString::fromUtf8(file.read(kMaxServerSettingsBytes)));
     }
     SetMarketServers(settings.Market);
+    SetPublicHosts(settings.Public);
+    SetDefaultBrokerHost(settings.Public.Broker);
     return settings;
 }

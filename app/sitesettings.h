@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "chart/chartrequests.h"
 #include "marketdata/servers.h"
 
 // The addresses, numbers and pages the terminal has built in, in one place with the market-data
@@ -32,6 +33,9 @@ struct SiteSettings {
     // The market-data servers (keys listservera, listserverb, dataservera, dataserverb,
     // mainlistserver, maindataserver, secondlistserver, seconddataserver).
     MarketServers Market;
+    // The broker's public quote service and the two public portals (keys broker, klineportal,
+    // minuteportal); the built-in values are the chart's placeholders, given without a port.
+    PublicHosts Public;
 };
 
 // Name of the override file in the working folder.
@@ -55,7 +59,8 @@ SiteSettings BuiltInSiteSettings();
 // Unknown keys and values that are not host:port with a port of 1..65535 are ignored.
 SiteSettings ApplyServerOverrides(SiteSettings settings, const QString& overrideText);
 // The built-in values with servers.txt of the working folder applied when it exists; the market
-// servers become the store's servers in force.
+// servers become the store's servers in force, the public hosts the chart's, and the broker the
+// one new quote lists start with.
 SiteSettings LoadSiteSettings();
 // True when `address` is host:port with a non-empty host and a port of 1..65535.
 bool IsHostPort(const QString& address);

@@ -62,7 +62,7 @@ QString brokerKLine(const QString& broker, const QString& prefix, const QString&
 
 PublicHosts BuiltInPublicHosts() {
     // The broker is the quote list's: its stock list and the chart's stocks come from one service.
-    return PublicHosts{defaultBrokerHost(), QString::fromLatin1(kKLinePortalHost),
+    return PublicHosts{builtInBrokerHost(), QString::fromLatin1(kKLinePortalHost),
                        QString::fromLatin1(kMinutePortalHost)};
 }
 

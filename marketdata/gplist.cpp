@@ -36,10 +36,23 @@ const QString& stockListCacheFile() {
     return path;
 }
 
+QString& brokerHostInForce() {
+    static QString host = builtInBrokerHost();
+    return host;
+}
+
 } // namespace
 
-QString defaultBrokerHost() {
+QString builtInBrokerHost() {
     return QStringLiteral("hq.broker.example");
+}
+
+QString defaultBrokerHost() {
+    return brokerHostInForce();
+}
+
+void SetDefaultBrokerHost(const QString& host) {
+    brokerHostInForce() = host;
 }
 
 TGPLIST::TGPLIST(QWidget* parent, QuoteLinesSource quoteLines)

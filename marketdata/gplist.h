@@ -21,8 +21,13 @@ class QTimer;
 // followed by a comma. Empty: the store of the program-wide store host.
 using QuoteLinesSource = std::function<QString(const QString& codes)>;
 
-// Host (and port) of the broker's public quote service until the application sets its own.
+// Host (and port) of the broker's public quote service that new quote lists start with: the
+// built-in placeholder until SetDefaultBrokerHost names another.
 QString defaultBrokerHost();
+// The built-in placeholder host of the broker's quote service.
+QString builtInBrokerHost();
+// Host[:port] the quote lists created from now on take as their BrokerHost (GUI thread only).
+void SetDefaultBrokerHost(const QString& host);
 
 // The quote list: a header of twelve columns over owner-drawn rows, one per instrument. The
 // maker's instruments come from the store by group and refresh every second while visible;

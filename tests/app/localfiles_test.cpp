@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "app/localfiles.h"
 #include "app/sitesettings.h"
+#include "chart/chartrequests.h"
+#include "marketdata/gplist.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -125,6 +128,94 @@ TEST(ServerSettings, BuiltInAddressesShareTheMainHost) {
     EXPECT_EQ(s.LoginServer, main + QStringLiteral(":88"));
     EXPECT_EQ(s.InfoServer, main + QStringLiteral(":89"));
     EXPECT_EQ(s.Market.MainDataServer, main + QStringLiteral(":89"));
+}
+
+} // namespace
+
+namespace {
+
+// The public hosts, the default broker and the market servers in force, put back at the end.
+class PublicHostsInForce : public ::testing::Test {
+protected:
+    PublicHostsInForce()
+        : m_hosts(CurrentPublicHosts()), m_broker(defaultBrokerHost()),
+          m_market(CurrentMarketServers()), m_previousDir(QDir::currentPath()) {
+        QDir::setCurrent(m_dir.path());
+    }
+    ~PublicHostsInForce() override {
+        QDir::setCurrent(m_previousDir);
+        SetPublicHosts(m_hosts);
+        SetDefaultBrokerHost(m_broker);
+        SetMarketServers(m_market);
+    }
+    void WriteServers(const QByteArray& text) {
+        QFile file(m_dir.filePath(kServerSettingsFile));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QTemporaryDir m_dir;
+    PublicHosts m_hosts;
+    QString m_broker;
+    MarketServers m_market;
+    QString m_previousDir;
+};
+
+TEST(ServerSettings, PublicHostsAreBuiltInPlaceholdersUntilOverridden) {
+    const SiteSettings built = BuiltInSiteSettings();
+    EXPECT_EQ(built.Public.Broker, builtInBrokerHost());
+    EXPECT_EQ(built.Public.KLinePortal, BuiltInPublicHosts().KLinePortal);
+    EXPECT_EQ(built.Public.MinutePortal, BuiltInPublicHosts().MinutePortal);
+
+    struct Case {
+        const char* line;
+        const char* broker; // expected; null: the built-in value
+        const char* kline;
+        const char* minute;
+    };
+    const Case cases[] = {
+        {"broker=127.0.0.1:5100", "127.0.0.1:5100", nullptr, nullptr},
+        {" KLinePortal = peer.local:8080 ", nullptr, "peer.local:8080", nullptr},
+        {"minuteportal=127.0.0.1:65535", nullptr, nullptr, "127.0.0.1:65535"},
+        // A host without a port, a path or a port out of range is no address.
+        {"broker=hq.example", nullptr, nullptr, nullptr},
+        {"klineportal=h/x:80", nullptr, nullptr, nullptr},
+        {"minuteportal=127.0.0.1:0", nullptr, nullptr, nullptr},
+        {"brokers=127.0.0.1:1", nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const SiteSettings s = ApplyServerOverrides(built, QString::fromLatin1(c.line));
+        const auto expect = [](const char* value, const QString& builtIn) {
+            return value ? QString::fromLatin1(value) : builtIn;
+        };
+        EXPECT_EQ(s.Public.Broker, expect(c.broker, built.Public.Broker)) << c.line;
+        EXPECT_EQ(s.Public.KLinePortal, expect(c.kline, built.Public.KLinePortal)) << c.line;
+        EXPECT_EQ(s.Public.MinutePortal, expect(c.minute, built.Public.MinutePortal)) << c.line;
+    }
+}
+
+TEST_F(PublicHostsInForce, LoadingPutsTheChartsHostsAndTheNewQuoteListsBrokerInForce) {
+    WriteServers("broker=127.0.0.1:5100\r\nklineportal=127.0.0.1:5101\r\n"
+                 "minuteportal=127.0.0.1:5102\r\n");
+    const SiteSettings s = LoadSiteSettings();
+    EXPECT_EQ(s.Public.Broker, QStringLiteral("127.0.0.1:5100"));
+    EXPECT_EQ(CurrentPublicHosts().Broker, QStringLiteral("127.0.0.1:5100"));
+    EXPECT_EQ(CurrentPublicHosts().KLinePortal, QStringLiteral("127.0.0.1:5101"));
+    EXPECT_EQ(CurrentPublicHosts().MinutePortal, QStringLiteral("127.0.0.1:5102"));
+    EXPECT_EQ(defaultBrokerHost(), QStringLiteral("127.0.0.1:5100"));
+    EXPECT_EQ(TGPLIST().BrokerHost, QStringLiteral("127.0.0.1:5100"));
+    // The chart asks the configured broker for a stock's time share.
+    EXPECT_TRUE(StockTimeShareUrl(CurrentPublicHosts().Broker, QStringLiteral("sh"),
+                                  QStringLiteral("600000"), QStringLiteral("0.1"))
+                    .startsWith(QStringLiteral("http://127.0.0.1:5100/cssweb?")));
+
+    // Without servers.txt the built-in placeholders are in force again.
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(kServerSettingsFile)));
+    LoadSiteSettings();
+    EXPECT_EQ(CurrentPublicHosts().Broker, builtInBrokerHost());
+    EXPECT_EQ(CurrentPublicHosts().KLinePortal, BuiltInPublicHosts().KLinePortal);
+    EXPECT_EQ(CurrentPublicHosts().MinutePortal, BuiltInPublicHosts().MinutePortal);
+    EXPECT_EQ(TGPLIST().BrokerHost, builtInBrokerHost());
 }
 
 } // namespace

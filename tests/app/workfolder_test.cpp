@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/buildsettings.h"
 #include "app/localfiles.h"
@@ -15,18 +18,25 @@
 #include "app/startup.h"
 #include "app/workfolder.h"
 #include "app/zipentry.h"
+#include "chart/chartrequests.h"
+#include "marketdata/gplist.h"
+#include "marketdata/gplistbox.h"
 
 namespace {
 
 constexpr int kToolWaitMs = 30000;
+// Server addresses servers.txt sets: login, info, eight market, three public, eight account.
+constexpr qsizetype kServerAddresses = 21;
 
 // Every server address of the settings, named one by one so that a key missing from servers.txt
 // shows up as a built-in address.
 QStringList AllServerAddresses(const SiteSettings& s) {
     const MarketServers& m = s.Market;
-    QStringList all = {s.LoginServer,      s.InfoServer,      m.ListServerA,    m.ListServerB,
-                       m.DataServerA,      m.DataServerB,     m.MainListServer, m.MainDataServer,
-                       m.SecondListServer, m.SecondDataServer};
+    QStringList all = {s.LoginServer,        s.InfoServer,     m.ListServerA,
+                       m.ListServerB,        m.DataServerA,    m.DataServerB,
+                       m.MainListServer,     m.MainDataServer, m.SecondListServer,
+                       m.SecondDataServer,   s.Public.Broker,  s.Public.KLinePortal,
+                       s.Public.MinutePortal};
     for (const QString& address : s.AccountServers)
         all.append(address);
     return all;
@@ -89,7 +99,7 @@ TEST(WorkFolder, EveryServerPointsAtThePeerAndARerunMovesThem) {
                   QString());
         const QString peer = QStringLiteral("127.0.0.1:%1").arg(port);
         const QStringList servers = ServersFrom(folder);
-        ASSERT_EQ(servers.size(), 18);
+        ASSERT_EQ(servers.size(), kServerAddresses);
         for (const QString& address : servers)
             EXPECT_EQ(address, peer);
     }
@@ -138,7 +148,8 @@ TEST(WorkFolderTool, PreparesTheFolderOrSaysWhyNot) {
         EXPECT_EQ(tool.exitCode(), c.exitCode) << label.toStdString();
         EXPECT_EQ(QFile::exists(ArchiveIn(folder)), c.exitCode == 0) << label.toStdString();
         if (c.exitCode == 0) {
-            EXPECT_EQ(ServersFrom(folder).count(QStringLiteral("127.0.0.1:43210")), 18);
+            EXPECT_EQ(ServersFrom(folder).count(QStringLiteral("127.0.0.1:43210")),
+                      kServerAddresses);
         }
     }
 }
@@ -153,20 +164,27 @@ TEST(WorkFolderTool, PrintsTheLauncherWordOfTheBuild) {
 
 // The peer as the run command starts it: on a free port that it writes down once it listens,
 // serving until it is told to stop.
-TEST(RunCommandPeer, WritesTheFreePortItListensOnAndStopsOnTerm) {
-    QTemporaryDir folder;
+// Starts the peer as the run command does, on a free port; returns the port, 0 on failure.
+int StartPeer(QProcess& peer, const QTemporaryDir& folder) {
     const QString portFile = folder.filePath(QStringLiteral("peer.port"));
-    QProcess peer;
     peer.start(QStringLiteral(TALVERO_PEER_EXE), {QStringLiteral("--port"), QStringLiteral("0"),
                                                   QStringLiteral("--port-file"), portFile});
-    ASSERT_TRUE(peer.waitForStarted(kToolWaitMs));
+    if (!peer.waitForStarted(kToolWaitMs))
+        return 0;
     QDeadlineTimer deadline(kToolWaitMs);
     while (!QFile::exists(portFile) && !deadline.hasExpired() && !peer.waitForFinished(20)) {
     }
     QFile file(portFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const int port = file.readAll().trimmed().toInt();
-    EXPECT_GT(port, 0);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().trimmed().toInt();
+}
+
+TEST(RunCommandPeer, WritesTheFreePortItListensOnAndStopsOnTerm) {
+    QTemporaryDir folder;
+    QProcess peer;
+    const int port = StartPeer(peer, folder);
+    ASSERT_GT(port, 0);
 
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
@@ -181,6 +199,40 @@ TEST(RunCommandPeer, WritesTheFreePortItListensOnAndStopsOnTerm) {
     ASSERT_TRUE(peer.waitForFinished(kToolWaitMs));
     EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(peer.exitCode(), 0);
+}
+
+// The broker's stock list of a terminal started in a prepared folder comes from the peer.
+TEST(RunCommandPeer, PreparedFolderPointsTheBrokerAtThePeer) {
+    QTemporaryDir folder;
+    QProcess peer;
+    const int port = StartPeer(peer, folder);
+    ASSERT_GT(port, 0);
+    ASSERT_EQ(PrepareWorkFolder({folder.path(), QStringLiteral("127.0.0.1"), port, true}),
+              QString());
+    const QString previousDir = QDir::currentPath();
+    const PublicHosts previousHosts = CurrentPublicHosts();
+    const QString previousBroker = defaultBrokerHost();
+    const MarketServers previousMarket = CurrentMarketServers();
+    QDir::setCurrent(folder.path());
+    LoadSiteSettings();
+    {
+        TGPLIST list(nullptr, [](const QString&) { return QString(); });
+        list.RefreshTimer->stop();
+        list.LoadStockList();
+        QDeadlineTimer deadline(kToolWaitMs);
+        while (list.ListBox->Count() == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(list.BrokerHost, QStringLiteral("127.0.0.1:%1").arg(port));
+        EXPECT_GT(list.ListBox->Count(), 0);
+    }
+    EXPECT_EQ(CurrentPublicHosts().KLinePortal, QStringLiteral("127.0.0.1:%1").arg(port));
+    EXPECT_EQ(CurrentPublicHosts().MinutePortal, QStringLiteral("127.0.0.1:%1").arg(port));
+    QDir::setCurrent(previousDir);
+    SetPublicHosts(previousHosts);
+    SetDefaultBrokerHost(previousBroker);
+    SetMarketServers(previousMarket);
+    peer.terminate();
+    peer.waitForFinished(kToolWaitMs);
 }
 
 } // namespace

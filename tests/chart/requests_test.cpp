@@ -55,7 +55,7 @@ TEST(ChartUrls, TimeStampPrefixAndRandomSuffix) {
     EXPECT_EQ(ExchangePrefix(11), QStringLiteral("sz"));
     EXPECT_EQ(ExchangePrefix(0), QStringLiteral("sh"));
     // The chart used to ask another broker host than the quote list's for the same stocks.
-    EXPECT_EQ(BuiltInPublicHosts().Broker, defaultBrokerHost());
+    EXPECT_EQ(BuiltInPublicHosts().Broker, builtInBrokerHost());
     const QRegularExpression shape(QStringLiteral("^0\\.(0|[1-9][0-9]{0,3}){4}$"));
     for (int i = 0; i < 20; ++i) {
         const QString r = RandomSuffix();
