@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "chart/builtin_formulas.h"
+#include "chart/editfunc_text.h"
 #include "chart/formula_files.h"
 #include "platform/codepage.h"
 #include "platform/delphi.h"
@@ -130,6 +131,9 @@ void TGP::SaveEditedFormula(TGS* pane, const QString& text, const QString& formu
     const QString fileText = StringList(text).Text();
     if (pane->FormulaPath.isEmpty()) {
         pane->SetFormula(text);
+        // The name comes from the formula text or the user: it must not lead out of gs.
+        if (!IsFormulaFileName(formulaName))
+            throw std::runtime_error("not a formula file name: " + formulaName.toStdString());
         const QString path =
             ResolveFormulaPath(FormulaFileName(TrimBlanks(formulaName), QStringLiteral(".wfc")));
         if (!WriteAnsiFile(path, fileText))

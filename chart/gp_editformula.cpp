@@ -1,0 +1,17 @@
+// The formula editor command of the chart.
+#include "chart/gp.h"
+
+#include "chart/editfunc.h"
+#include "platform/delphi.h"
+
+bool TGP::EditFormula() {
+    TEditFunc1 editor(this);
+    TGS* pane = CurrentPane();
+    editor.SetFormulaText(AsciiUpper(pane->GetSource()));
+    editor.setWindowTitle(editor.windowTitle() + QStringLiteral(" - ") + pane->FormulaPath);
+    if (RunEditor(editor) == QDialog::Accepted) {
+        SaveEditedFormula(pane, editor.FormulaText(), editor.FormulaName());
+        Paint();
+    }
+    return true;
+}
