@@ -184,9 +184,6 @@ public:
     // The reply router: matches a finished reply to the current instrument and period by the
     // address it was sent to and hands it to its parser.
     void QuoteDataReceived(const AsyncReply& reply);
-    // Receives the body of a past day's time-share reply ("type=hisfs"); set by the history
-    // window that owns the chart.
-    std::function<void(const QString& body)> TimeShareReceived;
     // Time-share view of an index (F3/F4): the chart is emptied under the new code first.
     void ShowIndexTimeShare(const QString& code);
 

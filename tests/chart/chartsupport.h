@@ -6,7 +6,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
+#include <QRect>
 #include <QString>
+
+#include "platform/colour.h"
 
 // Readable values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -22,4 +26,14 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Pixels of a rectangle of the frame that differ from the background.
+inline int drawnPixels(const QImage& image, const QRect& area, TColor background) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (FromQColor(image.pixelColor(x, y)) != background)
+                ++n;
+    return n;
 }
