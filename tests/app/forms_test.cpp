@@ -30,14 +30,12 @@ TEST(ProgramForms, StartUpCreatesMainWindowStoreHostAndHistoryWindow) {
         EXPECT_EQ(flsfs.HisChart->parentWidget(), &flsfs);
         EXPECT_FALSE(flsfs.Timer1.isActive());
         EXPECT_EQ(flsfs.windowTitle(), QStringLiteral("历史分时数据"));
-        // Shown, it stands centred on the main window.
+        // Shown, it stands centred on the main window (shown or not).
         forms.Form1().move(40, 60);
-        forms.Form1().show();
         flsfs.show();
         const QPoint offset = flsfs.geometry().center() - forms.Form1().frameGeometry().center();
         EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
         flsfs.hide();
-        forms.Form1().hide();
     }
     EXPECT_EQ(Forms().Form1, nullptr);
     EXPECT_EQ(StoreHost(), nullptr);
