@@ -4,6 +4,10 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 
+#include "app/mainwindow.h"
+#include "chart/fsshow.h"
+#include "marketdata/imgss.h"
+
 namespace {
 QString g_title;
 bool g_terminate = false;
@@ -12,6 +16,24 @@ bool g_terminate = false;
 ProgramForms& Forms() {
     static ProgramForms forms;
     return forms;
+}
+
+ProgramFormSet::ProgramFormSet() {
+    m_form1 = std::make_unique<TForm1>();
+    Forms().Form1 = m_form1.get();
+    m_imgsl = std::make_unique<Timgsl>();
+    SetStoreHost(m_imgsl.get());
+    m_flsfs = std::make_unique<Tflsfs>(m_form1.get());
+    SetHistoryWindow(m_flsfs.get());
+}
+
+ProgramFormSet::~ProgramFormSet() {
+    SetHistoryWindow(nullptr);
+    m_flsfs.reset();
+    SetStoreHost(nullptr);
+    m_imgsl.reset();
+    Forms().Form1 = nullptr;
+    m_form1.reset();
 }
 
 void SetApplicationTitle(const QString& title) {

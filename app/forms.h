@@ -1,15 +1,41 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 
 class TForm1;
+class Timgsl;
+class Tflsfs;
 
 // The program-wide forms, created at start-up and living until the program ends; null while
-// not created. The store host form is reached through marketdata/imgss.h.
+// not created. The store host form is reached through marketdata/imgss.h (StoreHost), the
+// history time-share window `flsfs` through chart/fsshow.h (HistoryWindow).
 struct ProgramForms {
     TForm1* Form1 = nullptr;
 };
 ProgramForms& Forms();
+
+// The three forms of the program, created in this order: the main window (its FormCreate
+// runs), the store host form and the history time-share window (centred on the main window).
+// Each is reachable program-wide as soon as it exists; the destructor unregisters them and
+// frees them in reverse order.
+class ProgramFormSet {
+public:
+    ProgramFormSet();
+    ~ProgramFormSet();
+    ProgramFormSet(const ProgramFormSet&) = delete;
+    ProgramFormSet& operator=(const ProgramFormSet&) = delete;
+
+    TForm1& Form1() { return *m_form1; }
+    Timgsl& imgsl() { return *m_imgsl; }
+    Tflsfs& flsfs() { return *m_flsfs; }
+
+private:
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<Timgsl> m_imgsl;
+    std::unique_ptr<Tflsfs> m_flsfs;
+};
 
 // The application title (shown by the desktop for the program); kept here as well because Qt
 // falls back to the program name for an empty one.

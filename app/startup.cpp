@@ -66,11 +66,8 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
 
-    TForm1 form;
-    Forms().Form1 = &form;
-    Timgsl imgsl;
-    SetStoreHost(&imgsl);
-    // The history time-share window joins here once it exists.
+    ProgramFormSet forms;
+    TForm1& form = forms.Form1();
     QObject::connect(&instance, &SingleInstance::ComeForwardRequested, &form,
                      [&form] { Guarded([&form] { form.ComeForward(); }); });
     form.setWindowTitle(start.StartCaption);
@@ -83,7 +80,5 @@ int RunProgram(int argc, char** argv) {
         form.show();
         code = QApplication::exec();
     }
-    SetStoreHost(nullptr);
-    Forms().Form1 = nullptr;
     return code;
 }

@@ -102,6 +102,12 @@ QString MakerTimeShareUrl(const QString& server, const QString& code, const QStr
            stamp;
 }
 
+QString HistoryTimeShareUrl(const QString& server, const QString& code, const QString& day,
+                            const QString& stamp) {
+    return http(server) + QLatin1Char('/') + UrlCode(code) + QLatin1Char('/') + UrlCode(day) +
+           QStringLiteral("?type=hisfs&date=") + stamp;
+}
+
 QString MakerKLineUrl(const QString& server, const QString& code, int period,
                       const QString& stamp) {
     const QString suffix = MakerPeriodSuffix(period);
@@ -184,7 +190,10 @@ RouteDecision RouteReply(const QString& sent, const ChartRequestState& state) {
     if (has(QStringLiteral("type=hisfs"))) {
         d.Route = ReplyRoute::HistoryTimeShare;
         d.Code = state.Code;
-        d.Accepted = has(QLatin1Char('/') + c + QLatin1Char('/'));
+        // Only the answer for the day last asked for: a late one of an earlier day would be
+        // drawn under the new date.
+        d.Accepted = has(QLatin1Char('/') + c + QLatin1Char('/') + UrlCode(state.HistoryDay) +
+                         QStringLiteral("?type=hisfs"));
     } else if (has(QStringLiteral("type=GET_TICK&"))) {
         d.Route = ReplyRoute::StockTimeShare;
         d.Tag = QStringLiteral("fsdata");

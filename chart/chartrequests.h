@@ -38,6 +38,9 @@ QString MakerPeriodSuffix(int period);
 
 // Maker time-share: http://server/code/codefs?date=stamp.
 QString MakerTimeShareUrl(const QString& server, const QString& code, const QString& stamp);
+// A past day's time-share: http://server/code/day?type=hisfs&date=stamp (day as yyyymmdd).
+QString HistoryTimeShareUrl(const QString& server, const QString& code, const QString& day,
+                            const QString& stamp);
 // Maker recent bars: http://server/code/code{suffix}min?date=stamp; '' outside periods 1..9.
 QString MakerKLineUrl(const QString& server, const QString& code, int period, const QString& stamp);
 // Stock time-share (GET_TICK), quote (GET_PRICE_VOLUMEJSON) and tick detail of the broker.
@@ -75,10 +78,11 @@ enum class ReplyRoute {
 
 // What the chart shows when a reply arrives.
 struct ChartRequestState {
-    QString Code;     // StkLabel
-    int Period = 0;   // ZhouQi
-    int Exchange = 0; // for the exchange prefix of the portals' symbols
-    QString Broker;   // the broker host in force
+    QString Code;       // StkLabel
+    int Period = 0;     // ZhouQi
+    int Exchange = 0;   // for the exchange prefix of the portals' symbols
+    QString Broker;     // the broker host in force
+    QString HistoryDay; // day of the last past-day time-share request; '' before the first
 };
 
 // The router's decision: the route, the tag the body gets, the code handed to the parser and

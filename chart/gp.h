@@ -44,6 +44,10 @@ enum class TChangeStatus { csTech = 0, csWins = 1, csStkLabel = 2, csZhouQi = 3,
 QString PeriodCaption(TWeekStyle period);
 QString PeriodCaption(int period);
 
+// The chart's own records, kept apart from the quote list's record of the same name
+// (marketdata/gplistrecord.h): both live in one program.
+namespace GP {
+
 // The quote board of a chart. Prices and volumes are single floats, as the board compares them.
 struct GPINFO {
     QString MarketType;               // "0904" for a stock
@@ -62,7 +66,9 @@ struct GPINFO {
     };
     std::array<Level, 10> Book{};
 };
-using PGPINFO = GPINFO*;
+
+} // namespace GP
+using PGPINFO = GP::GPINFO*;
 
 // One tick of the chart's tick list.
 struct gpfblist {
@@ -79,6 +85,7 @@ struct gpfblist {
 class TGP : public QWidget {
     Q_OBJECT
 public:
+    using GPINFO = GP::GPINFO;
     // Windows of the K-line view, the price window included.
     static constexpr int MaxWindows = 10;
     // Width of the side strips of a pane.
@@ -184,9 +191,6 @@ public:
     // The reply router: matches a finished reply to the current instrument and period by the
     // address it was sent to and hands it to its parser.
     void QuoteDataReceived(const AsyncReply& reply);
-    // Receives the body of a past day's time-share reply ("type=hisfs"); set by the history
-    // window that owns the chart.
-    std::function<void(const QString& body)> TimeShareReceived;
     // Time-share view of an index (F3/F4): the chart is emptied under the new code first.
     void ShowIndexTimeShare(const QString& code);
 

@@ -148,6 +148,7 @@ void TGP::QuoteDataReceived(const AsyncReply& reply) {
     state.Period = static_cast<int>(ZhouQi);
     state.Exchange = Exchange;
     state.Broker = CurrentPublicHosts().Broker;
+    state.HistoryDay = HistoryDay;
     const RouteDecision d = RouteReply(SentAddress(reply.Request), state);
     if (!d.Accepted)
         return;
@@ -156,8 +157,7 @@ void TGP::QuoteDataReceived(const AsyncReply& reply) {
     case ReplyRoute::None:
         return;
     case ReplyRoute::HistoryTimeShare:
-        if (TimeShareReceived)
-            TimeShareReceived(body);
+        TimeShareReceived(body);
         return;
     case ReplyRoute::StockTickDetail:
         TickDetailText = body;

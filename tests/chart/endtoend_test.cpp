@@ -19,16 +19,6 @@ QString text(QByteArrayView bytes) {
     return QString::fromUtf8(bytes);
 }
 
-// Pixels of a rectangle of the frame that differ from the background.
-int drawnPixels(const QImage& image, const QRect& area, TColor background) {
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (FromQColor(image.pixelColor(x, y)) != background)
-                ++n;
-    return n;
-}
-
 class ChartRoad : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -122,7 +122,7 @@ protected:
 
 TEST_F(PublicChartTest, QuoteSetsTheBoardOnly) {
     chart.ParsePublicData(QByteArray("fsjishi\r\n" + kQuote), kCode);
-    const GPINFO& b = chart.BoardInfo;
+    const TGP::GPINFO& b = chart.BoardInfo;
     EXPECT_EQ(b.MarketType, QStringLiteral("0904"));
     EXPECT_EQ(b.LastPrice, 10.15F);
     EXPECT_EQ(b.HighPrice, 10.5F);

@@ -143,7 +143,7 @@ TEST_F(ParseServerTest, FsDataFillsTheTimeSharePanes) {
 
 TEST_F(ParseServerTest, QuoteSetsTheBoardTicksAndTheTimeShare) {
     chart.ParseServerData(quoteText({}), kCode);
-    const GPINFO& b = chart.BoardInfo;
+    const TGP::GPINFO& b = chart.BoardInfo;
     EXPECT_EQ(b.LastPrice, 1285.3F);
     EXPECT_EQ(b.HighPrice, 1290.0F);
     EXPECT_EQ(b.LowPrice, 1270.0F);

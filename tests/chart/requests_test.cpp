@@ -143,6 +143,9 @@ TEST(ReplyRouter, RoutesInOrderAndDropsOtherInstrumentsAndPeriods) {
     const Case cases[] = {
         {"history day", QStringLiteral("http://d:83/XAU/20130716?type=hisfs"), "XAU", 7, 0,
          ReplyRoute::HistoryTimeShare, "", true},
+        // Used to be drawn under the date of the later request.
+        {"history day of an earlier request", QStringLiteral("http://d:83/XAU/20130715?type=hisfs"),
+         "XAU", 7, 0, ReplyRoute::HistoryTimeShare, "", false},
         // Used to be drawn as the past day of the current instrument.
         {"history day of another code", QStringLiteral("http://d:83/XAG/20130716?type=hisfs"),
          "XAU", 7, 0, ReplyRoute::HistoryTimeShare, "", false},
@@ -214,6 +217,7 @@ TEST(ReplyRouter, RoutesInOrderAndDropsOtherInstrumentsAndPeriods) {
         state.Period = c.period;
         state.Exchange = c.exchange;
         state.Broker = QStringLiteral("broker:81");
+        state.HistoryDay = QStringLiteral("20130716");
         const RouteDecision d = RouteReply(sent(c.url), state);
         EXPECT_EQ(d.Route, c.route) << c.name;
         EXPECT_EQ(d.Tag, QString::fromLatin1(c.tag)) << c.name;

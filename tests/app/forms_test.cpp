@@ -1,0 +1,46 @@
+// The forms that live as long as the program: created in order and reachable program-wide.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "app/forms.h"
+#include "app/mainwindow.h"
+#include "app/zipfixture.h"
+#include "chart/fsshow.h"
+#include "chart/gp.h"
+#include "marketdata/imgss.h"
+
+namespace {
+
+TEST(ProgramForms, StartUpCreatesMainWindowStoreHostAndHistoryWindow) {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    WriteSettingsArchive(dir.path(), QStringLiteral("Talvero操盘手软件"));
+    {
+        ProgramFormSet forms;
+        EXPECT_EQ(Forms().Form1, &forms.Form1());
+        EXPECT_EQ(StoreHost(), &forms.imgsl());
+        ASSERT_EQ(HistoryWindow(), &forms.flsfs());
+        Tflsfs& flsfs = forms.flsfs();
+        // Created hidden, with its chart and its load timer off.
+        EXPECT_FALSE(flsfs.isVisible());
+        ASSERT_NE(flsfs.HisChart, nullptr);
+        EXPECT_EQ(flsfs.HisChart->parentWidget(), &flsfs);
+        EXPECT_FALSE(flsfs.Timer1.isActive());
+        EXPECT_EQ(flsfs.windowTitle(), QStringLiteral("历史分时数据"));
+        // Shown, it stands centred on the main window (shown or not).
+        forms.Form1().move(40, 60);
+        flsfs.show();
+        const QPoint offset = flsfs.geometry().center() - forms.Form1().frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+        flsfs.hide();
+    }
+    EXPECT_EQ(Forms().Form1, nullptr);
+    EXPECT_EQ(StoreHost(), nullptr);
+    EXPECT_EQ(HistoryWindow(), nullptr);
+    QDir::setCurrent(previous);
+}
+
+} // namespace
