@@ -26,11 +26,6 @@ namespace {
 const QString kEmptyName = QStringLiteral("公式名称不能为空");
 const QString kCompileFailed = QStringLiteral("公式编译不成功，请检查公式");
 
-EditorRunner& runnerSlot() {
-    static EditorRunner runner;
-    return runner;
-}
-
 QString joinLines(const QStringList& lines) {
     return lines.join(QLatin1Char('\n'));
 }
@@ -232,13 +227,4 @@ void TEditFunc1::showEvent(QShowEvent* event) {
         m_splitDone = true;
         FormShow();
     });
-}
-
-int RunEditor(TEditFunc1& editor) {
-    const EditorRunner& runner = runnerSlot();
-    return runner ? runner(editor) : editor.exec();
-}
-
-EditorRunner SetEditorRunner(EditorRunner runner) {
-    return std::exchange(runnerSlot(), std::move(runner));
 }

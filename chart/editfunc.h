@@ -84,23 +84,3 @@ private:
     QString m_notes;
     bool m_splitDone = false;
 };
-
-// Runs an editor modally and returns its result (QDialog::Accepted or Rejected). By default
-// exec(); tests install a runner that fills the fields and saves without an event loop.
-using EditorRunner = std::function<int(TEditFunc1& editor)>;
-int RunEditor(TEditFunc1& editor);
-// Installs `runner` and returns the previous one; an empty runner restores exec().
-EditorRunner SetEditorRunner(EditorRunner runner);
-
-// Installs a runner for the lifetime of the object.
-class ScopedEditorRunner {
-public:
-    explicit ScopedEditorRunner(EditorRunner runner)
-        : m_previous(SetEditorRunner(std::move(runner))) {}
-    ~ScopedEditorRunner() { SetEditorRunner(std::move(m_previous)); }
-    ScopedEditorRunner(const ScopedEditorRunner&) = delete;
-    ScopedEditorRunner& operator=(const ScopedEditorRunner&) = delete;
-
-private:
-    EditorRunner m_previous;
-};

@@ -2,6 +2,7 @@
 #include "chart/gp.h"
 
 #include "chart/editfunc.h"
+#include "chart/modalrunner.h"
 #include "platform/delphi.h"
 
 bool TGP::EditFormula() {
@@ -9,7 +10,7 @@ bool TGP::EditFormula() {
     TGS* pane = CurrentPane();
     editor.SetFormulaText(AsciiUpper(pane->GetSource()));
     editor.setWindowTitle(editor.windowTitle() + QStringLiteral(" - ") + pane->FormulaPath);
-    if (RunEditor(editor) == QDialog::Accepted) {
+    if (ExecModal(editor) == QDialog::Accepted) {
         SaveEditedFormula(pane, editor.FormulaText(), editor.FormulaName());
         Paint();
     }

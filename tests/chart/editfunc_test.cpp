@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "chart/editfunc.h"
+#include "chart/modalrunner.h"
 #include "chart/editfunc_text.h"
 #include "chart/gp.h"
 #include "chartsupport.h"
@@ -491,7 +492,8 @@ protected:
 
     // Runs EditFormula with `edit` applied to the shown editor; `save` presses 保存, else 取消.
     void edit(const std::function<void(TEditFunc1&)>& change, bool save) {
-        ScopedEditorRunner runner([&](TEditFunc1& editor) {
+        ScopedModalRunner runner([&](QDialog& dialog) {
+            auto& editor = static_cast<TEditFunc1&>(dialog);
             editor.show();
             seenTitle = editor.windowTitle();
             seenBody = editor.Memo1->toPlainText();
