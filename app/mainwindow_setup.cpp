@@ -19,6 +19,7 @@
 #include "app/forms.h"
 #include "app/localfiles.h"
 #include "app/zipentry.h"
+#include "chart/gp.h"
 #include "marketdata/gplist.h"
 #include "marketdata/imgss.h"
 #include "platform/delphi.h"
@@ -161,10 +162,13 @@ void TForm1::AppException(const QString& message) {
 }
 
 bool TForm1::FormCloseQuery() {
-    // The post-login objects exist only after the login. The main chart's request and quote
-    // timers join here with the chart.
+    // The post-login objects exist only after the login.
     if (QuoteList)
         QuoteList->RefreshTimer->stop();
+    if (GP1) {
+        GP1->RequestTimer.stop();
+        GP1->QuoteTimer.stop();
+    }
     tm_server->stop();
     return true;
 }

@@ -19,6 +19,7 @@
 #include "app/mainwindow.h"
 #include "app/zipfixture.h"
 #include "marketdata/cpdata.h"
+#include "chart/gp.h"
 #include "marketdata/gplist.h"
 #include "marketdata/imgss.h"
 #include "platform/codepage.h"
@@ -315,21 +316,26 @@ TEST_F(MainWindowTest, HandlerFailuresGoToTheErrorFile) {
 
 TEST_F(MainWindowTest, CloseStopsTheTimersOfWhatExistsAndFreesTheNewsLists) {
     WriteSettingsArchive(m_dir.path(), kTitle);
-    // Before the login no post-login object exists; after it the quote list does.
-    for (bool quoteList : {false, true}) {
-        SCOPED_TRACE(quoteList);
+    // Before the login no post-login object exists; after it the quote list and the main chart.
+    for (bool loggedIn : {false, true}) {
+        SCOPED_TRACE(loggedIn);
         const auto form = Create();
         form->show();
         form->tm_server->start();
-        if (quoteList) {
+        if (loggedIn) {
             form->QuoteList = new TGPLIST(form->main3);
             ASSERT_TRUE(form->QuoteList->RefreshTimer->isActive());
+            form->GP1 = new TGP(form->main3);
+            form->GP1->RequestTimer.start();
+            form->GP1->QuoteTimer.start();
         }
         ASSERT_NE(form->NewsLines[10], nullptr);
         EXPECT_TRUE(form->close());
         EXPECT_FALSE(form->tm_server->isActive());
-        if (quoteList) {
+        if (loggedIn) {
             EXPECT_FALSE(form->QuoteList->RefreshTimer->isActive());
+            EXPECT_FALSE(form->GP1->RequestTimer.isActive());
+            EXPECT_FALSE(form->GP1->QuoteTimer.isActive());
         }
         for (size_t i = 0; i < 11; ++i) {
             EXPECT_EQ(form->NewsContents[i], nullptr);
