@@ -6,6 +6,7 @@
 #include "marketdata/asyncget.h"
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
+#include "platform/windowmessage.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ TGP::TGP(QWidget* parent) : QWidget(parent) {
     FsLowerPane->SetFormula(InitialVolumeFormula());
     Panes[TechWindows - 1]->ShowBottom = true;
     SetPrevClose(UnsetPrevClose);
+    WheelRollMessage = RegisterWindowMessage(QStringLiteral("MSWHEEL_ROLLMSG"));
 
     SelectedLine = nullptr;
     NewLine = std::make_unique<XXLine>();

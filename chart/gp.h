@@ -207,6 +207,8 @@ public:
     int LayoutHeight = 0;
     int MouseDownX = -1;
     int MouseDownY = -1;
+    // Id of the registered "MSWHEEL_ROLLMSG" window message; kept, not used.
+    int WheelRollMessage = 0;
     int LeftBar = 0;
     int PaintedLeftBar = 0;
     double Scale = 10.0;

@@ -7,6 +7,7 @@
 
 #include "chart/gp.h"
 #include "chart/mainhooks.h"
+#include "platform/windowmessage.h"
 #include "chartsupport.h"
 
 namespace {
@@ -72,6 +73,7 @@ TEST_F(ChartTest, NewChart) {
     EXPECT_EQ(chart.RequestTimer.interval(), 100);
     EXPECT_EQ(chart.RepaintTimer.interval(), 10);
     EXPECT_EQ(chart.focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(chart.WheelRollMessage, RegisterWindowMessage(QStringLiteral("MSWHEEL_ROLLMSG")));
 }
 
 TEST_F(ChartTest, SettersRefuseInvalidValues) {
