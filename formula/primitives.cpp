@@ -149,7 +149,8 @@ void BlendPixel(ICanvas& canvas, int x, int y, double backWeight, double colorWe
     const auto mix = [&](int pixel, int colour) {
         const long double v = static_cast<long double>(pixel) * backWeight +
                               static_cast<long double>(colour) * colorWeight + 0.5L;
-        return clampChannel(std::trunc(v));
+        // Clamped before the cast, which truncates like Trunc on 0..255.
+        return clampChannel(v);
     };
     canvas.SetPixels(x, y, RgbColor(mix(p.Red, c.Red), mix(p.Green, c.Green), mix(p.Blue, c.Blue)));
 }
