@@ -142,8 +142,13 @@ void TGP::SaveEditedFormula(TGS* pane, const QString& text, const QString& formu
     }
     const QString windowsPath = pane->FormulaPath;
     const QString path = ResolveFormulaPath(windowsPath);
-    if (!WriteAnsiFile(path, fileText))
+    if (!WriteAnsiFile(path, fileText)) {
+        // The editor is closed by now: the pane keeps the edit and its file, so the work is not
+        // lost and the next edit saves to the same file again.
+        pane->SetFormula(text);
+        pane->FormulaPath = windowsPath;
         throw std::runtime_error("cannot write formula file " + path.toStdString());
+    }
     if (pane->LoadFormulaFile(path))
         pane->FormulaPath = windowsPath;
 }

@@ -20,6 +20,7 @@
 #include "chart/editfunc.h"
 #include "chart/modalrunner.h"
 #include "chart/editfunc_text.h"
+#include "chart/formula_files.h"
 #include "chart/gp.h"
 #include "chartsupport.h"
 #include "platform/codepage.h"
@@ -604,7 +605,17 @@ TEST_F(EditFormulaTest, UnwritableFileGoesToTheExceptionSink) {
     const int failures = HandledExceptionCount();
     edit([](TEditFunc1& e) { e.Memo1->setPlainText(QStringLiteral("R2:C;")); }, true);
     EXPECT_EQ(HandledExceptionCount(), failures + 1);
-    EXPECT_EQ(pane().FindVariable(QStringLiteral("r2")), nullptr);
+    // Used to drop the edit: the pane kept R1 and the typed text was gone.
+    EXPECT_NE(pane().FindVariable(QStringLiteral("r2")), nullptr);
+    EXPECT_EQ(pane().FormulaPath, QStringLiteral("gs\\ro.WFC"));
+    // Once the file can be written, the next edit saves the kept text back to it.
+    ASSERT_TRUE(QDir().rmdir(QStringLiteral("gs/ro.wfc")));
+    edit([](TEditFunc1&) {}, true);
+    EXPECT_EQ(HandledExceptionCount(), failures + 1);
+    EXPECT_EQ(seenBody, QStringLiteral("R2:C;"));
+    QFile rewritten(ResolveFormulaPath(QStringLiteral("gs\\ro.WFC")));
+    ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rewritten.readAll(), QByteArray("TECHNAME:=RO\r\nDRAWK=FALSE\r\nR2:C;\r\n"));
 }
 
 } // namespace
