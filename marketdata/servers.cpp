@@ -6,7 +6,6 @@ namespace {
 constexpr auto kFirstMarketHost = "market1.talvero.invalid";
 constexpr auto kSecondMarketHost = "market2.talvero.invalid";
 constexpr auto kMainHost = "main.talvero.invalid";
-constexpr auto kSecondHost = "second.talvero.invalid";
 constexpr int kPairListPort = 3203;
 constexpr int kPairDataPort = 83;
 constexpr int kMainListPort = 88;
@@ -25,10 +24,10 @@ MarketServers& current() {
 
 MarketServers BuiltInMarketServers() {
     return MarketServers{
-        address(kFirstMarketHost, kPairListPort), address(kSecondMarketHost, kPairListPort),
-        address(kFirstMarketHost, kPairDataPort), address(kSecondMarketHost, kPairDataPort),
-        address(kMainHost, kMainListPort),        address(kMainHost, kMainDataPort),
-        address(kSecondHost, kMainListPort),      address(kSecondHost, kMainDataPort),
+        address(kFirstMarketHost, kPairListPort),  address(kSecondMarketHost, kPairListPort),
+        address(kFirstMarketHost, kPairDataPort),  address(kSecondMarketHost, kPairDataPort),
+        address(kMainHost, kMainListPort),         address(kMainHost, kMainDataPort),
+        address(kSecondMarketHost, kMainListPort), address(kSecondMarketHost, kMainDataPort),
     };
 }
 

@@ -17,7 +17,8 @@ struct MarketServers {
 };
 
 // The built-in addresses: the maker's first and second market hosts with the ports 3203 (list)
-// and 83 (data), and its main and second hosts with the ports 88 (list) and 89 (data).
+// and 83 (data); its main host and again its second market host with the ports 88 (list) and 89
+// (data).
 MarketServers BuiltInMarketServers();
 // The addresses in force: the built-in ones until SetMarketServers replaces them.
 const MarketServers& CurrentMarketServers();

@@ -130,6 +130,39 @@ TEST(ServerSettings, BuiltInAddressesShareTheMainHost) {
     EXPECT_EQ(s.Market.MainDataServer, main + QStringLiteral(":89"));
 }
 
+// Pair B, as the shown window sets it, stays on the second market host, only on other ports.
+// Used to name a host of its own, so pair B left the host the store's defaults name.
+TEST(ServerSettings, BuiltInMarketServersOnTheirHosts) {
+    const MarketServers m = BuiltInSiteSettings().Market;
+    const auto host = [](const QString& address) { return address.section(u':', 0, 0); };
+    const QString first = host(m.ListServerA);
+    const QString second = host(m.ListServerB);
+    const QString main = host(m.MainListServer);
+    EXPECT_NE(first, second);
+    EXPECT_NE(main, first);
+    EXPECT_NE(main, second);
+    const struct {
+        const char* what;
+        QString address;
+        QString host;
+        int port;
+    } cases[] = {
+        {"pair A list", m.ListServerA, first, 3203},
+        {"pair A data", m.DataServerA, first, 83},
+        {"pair B list", m.ListServerB, second, 3203},
+        {"pair B data", m.DataServerB, second, 83},
+        {"main list", m.MainListServer, main, 88},
+        {"main data", m.MainDataServer, main, 89},
+        {"second list", m.SecondListServer, second, 88},
+        {"second data", m.SecondDataServer, second, 89},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.address.toStdString(),
+                  QString(c.host + u':' + QString::number(c.port)).toStdString());
+    }
+}
+
 } // namespace
 
 namespace {
