@@ -6,6 +6,7 @@
 
 #include "app/mainwindow.h"
 #include "chart/fsshow.h"
+#include "formula/iconsource.h"
 #include "marketdata/imgss.h"
 
 namespace {
@@ -23,6 +24,8 @@ ProgramFormSet::ProgramFormSet() {
     Forms().Form1 = m_form1.get();
     m_imgsl = std::make_unique<Timgsl>();
     SetStoreHost(m_imgsl.get());
+    // The pictures of DRAWICON and of the signal marks come from the host's image list.
+    SetIconSource([host = m_imgsl.get()](int index) { return host->ImageList1().value(index); });
     m_flsfs = std::make_unique<Tflsfs>(m_form1.get());
     SetHistoryWindow(m_flsfs.get());
 }
@@ -30,6 +33,7 @@ ProgramFormSet::ProgramFormSet() {
 ProgramFormSet::~ProgramFormSet() {
     SetHistoryWindow(nullptr);
     m_flsfs.reset();
+    SetIconSource({});
     SetStoreHost(nullptr);
     m_imgsl.reset();
     Forms().Form1 = nullptr;

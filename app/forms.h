@@ -18,8 +18,8 @@ ProgramForms& Forms();
 
 // The three forms of the program, created in this order: the main window (its FormCreate
 // runs), the store host form and the history time-share window (centred on the main window).
-// Each is reachable program-wide as soon as it exists; the destructor unregisters them and
-// frees them in reverse order.
+// Each is reachable program-wide as soon as it exists, and the store host's pictures serve the
+// formula engine's icons; the destructor unregisters them and frees them in reverse order.
 class ProgramFormSet {
 public:
     ProgramFormSet();

@@ -9,6 +9,7 @@
 #include "app/zipfixture.h"
 #include "chart/fsshow.h"
 #include "chart/gp.h"
+#include "formula/iconsource.h"
 #include "marketdata/imgss.h"
 
 namespace {
@@ -23,6 +24,13 @@ TEST(ProgramForms, StartUpCreatesMainWindowStoreHostAndHistoryWindow) {
         EXPECT_EQ(Forms().Form1, &forms.Form1());
         EXPECT_EQ(StoreHost(), &forms.imgsl());
         ASSERT_EQ(HistoryWindow(), &forms.flsfs());
+        // Used to install no icon source: DRAWICON and the signal marks drew no pictures.
+        const QList<QImage>& pictures = forms.imgsl().ImageList1();
+        ASSERT_EQ(pictures.size(), 24);
+        for (const int index : {0, 1, 23})
+            EXPECT_TRUE(IconImage(index) == pictures[index]) << index;
+        EXPECT_TRUE(IconImage(-1).isNull());
+        EXPECT_TRUE(IconImage(24).isNull());
         Tflsfs& flsfs = forms.flsfs();
         // Created hidden, with its chart and its load timer off.
         EXPECT_FALSE(flsfs.isVisible());
@@ -40,6 +48,7 @@ TEST(ProgramForms, StartUpCreatesMainWindowStoreHostAndHistoryWindow) {
     EXPECT_EQ(Forms().Form1, nullptr);
     EXPECT_EQ(StoreHost(), nullptr);
     EXPECT_EQ(HistoryWindow(), nullptr);
+    EXPECT_TRUE(IconImage(0).isNull());
     QDir::setCurrent(previous);
 }
 
