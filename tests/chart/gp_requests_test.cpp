@@ -183,6 +183,13 @@ TEST_F(RouterTest, ErrorPagesLeaveTheShownDataAsItWas) {
         deliver(c.url, errorPage, 502);
         EXPECT_EQ(pane.BarCount(), shown);
     }
+    // Nor does a failed tick detail empty the tick list.
+    const QString detail = StockTickDetailUrl(kDead, QStringLiteral("sh"), QStringLiteral("X1"),
+                                              QStringLiteral("1"));
+    deliver(detail, kTickDetail);
+    ASSERT_EQ(chart.TickList.size(), 2u);
+    deliver(detail, errorPage, 404);
+    EXPECT_EQ(chart.TickList.size(), 2u);
     // The failed maker time-share still starts the quote refresh.
     chart.ShowFs = true;
     chart.SetStock(QStringLiteral("名"), QStringLiteral("X1"), 1, QStringLiteral("2409"), 1, 1, 1,
