@@ -189,7 +189,8 @@ public:
     // Blocking GET of at most SyncGetTimeout seconds; the body, '' on any failure.
     QString HttpGetSync(const QString& url);
     // The reply router: matches a finished reply to the current instrument and period by the
-    // address it was sent to and hands it to its parser.
+    // address it was sent to and hands it to its parser. Outside the history route an error
+    // status counts as an empty body.
     void QuoteDataReceived(const AsyncReply& reply);
     // Time-share view of an index (F3/F4): the chart is emptied under the new code first.
     void ShowIndexTimeShare(const QString& code);

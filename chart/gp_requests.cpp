@@ -152,12 +152,15 @@ void TGP::QuoteDataReceived(const AsyncReply& reply) {
     const RouteDecision d = RouteReply(SentAddress(reply.Request), state);
     if (!d.Accepted)
         return;
-    QString body = QString::fromUtf8(reply.Body);
+    const QString received = QString::fromUtf8(reply.Body);
+    // An error page or a broken transfer counts as an empty answer, so it replaces nothing shown
+    // (the history window keeps its own rule for answers without minutes).
+    QString body = reply.Ok ? received : QString();
     switch (d.Route) {
     case ReplyRoute::None:
         return;
     case ReplyRoute::HistoryTimeShare:
-        TimeShareReceived(body);
+        TimeShareReceived(received);
         return;
     case ReplyRoute::StockTickDetail:
         TickDetailText = body;

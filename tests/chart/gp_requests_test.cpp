@@ -143,6 +143,62 @@ TEST_F(RouterTest, IndexKeysClearTheChartBeforeRequesting) {
     EXPECT_EQ(chart.BoardInfo.LastPrice, 0.0F);
 }
 
+TEST_F(RouterTest, ErrorPagesLeaveTheShownDataAsItWas) {
+    // A proxy's error page, with a comma and without brackets.
+    const QByteArray errorPage = "<html><body>502 Bad Gateway, please retry</body></html>";
+    const QByteArray makerMinutes = "20130716,0930,1,1,1,1280,5,[@o]\r\n"
+                                    "20130716,0931,1,1,1,1281,8,[@o]\r\n"
+                                    "20130716,0932,1,1,1,1282,9,[@o]\r\n";
+    const QByteArray stockDays =
+        "[[\"20130708\",10.1,10.5,9.9,10.2,12345,1],[\"20130709\",10.2,10.6,10.0,10.4,23456,1]]";
+    struct Case {
+        const char* name;
+        const char* market;
+        bool timeShare;
+        QString url;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"maker time-share", "2409", true,
+         MakerTimeShareUrl(kDead, QStringLiteral("X1"), QStringLiteral("1")), makerMinutes},
+        {"stock time-share", "0904", true, tickUrl(QStringLiteral("X1")), kStockTimeShare},
+        {"stock days", "0904", false,
+         StockKLineRequest(CurrentPublicHosts(), QStringLiteral("sh"), QStringLiteral("X1"), 7,
+                           QStringLiteral("0.1"))
+             .History,
+         stockDays},
+    };
+    chart.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart.ShowFs = c.timeShare;
+        chart.SetStock(QStringLiteral("名"), QStringLiteral("X1"), 1, QString::fromLatin1(c.market),
+                       1, 1, 1, 1, 1);
+        deliver(c.url, c.body);
+        TGS& pane = c.timeShare ? *chart.FsPricePane : *chart.KLineData;
+        const int shown = pane.BarCount();
+        ASSERT_GT(shown, 0);
+        chart.QuoteTimer.stop();
+        // Used to be parsed as data, which emptied the panes.
+        deliver(c.url, errorPage, 502);
+        EXPECT_EQ(pane.BarCount(), shown);
+    }
+    // Nor does a failed tick detail empty the tick list.
+    const QString detail = StockTickDetailUrl(kDead, QStringLiteral("sh"), QStringLiteral("X1"),
+                                              QStringLiteral("1"));
+    deliver(detail, kTickDetail);
+    ASSERT_EQ(chart.TickList.size(), 2u);
+    deliver(detail, errorPage, 404);
+    EXPECT_EQ(chart.TickList.size(), 2u);
+    // The failed maker time-share still starts the quote refresh.
+    chart.ShowFs = true;
+    chart.SetStock(QStringLiteral("名"), QStringLiteral("X1"), 1, QStringLiteral("2409"), 1, 1, 1,
+                   1, 1);
+    chart.QuoteTimer.stop();
+    deliver(MakerTimeShareUrl(kDead, QStringLiteral("X1"), QStringLiteral("1")), errorPage, 500);
+    EXPECT_TRUE(chart.QuoteTimer.isActive());
+}
+
 TEST_F(RouterTest, StockPeriod240ShowsDays) {
     chart.ShowFs = false;
     chart.ZhouQi = TWeekStyle::wsMin240;
