@@ -82,6 +82,9 @@ void AsyncHttpGet::Get(const QString& url) {
     request.setRawHeader("Accept-Encoding", "identity");
     if (m_closeConnection)
         request.setRawHeader("Connection", "close");
+    // Without it a server that accepts and never answers keeps its connection busy for good;
+    // once every connection to the host is held, no later request is ever sent.
+    request.setTransferTimeout(m_stallTimeoutMs);
     QNetworkReply* reply = m_manager->get(request);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, parts] { finished(reply, parts); });

@@ -34,6 +34,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A request whose connection stays silent this long is given up (it arrives as a reply without
+// an answer), so a stalled server cannot hold the client's connections for the rest of the run.
+constexpr int kAsyncStallTimeoutMs = 30000;
+
 // One finished asynchronous GET, delivered on the GUI thread.
 struct AsyncReply {
     UrlParts Request; // the address as sent (never a redirected one)
@@ -54,6 +58,8 @@ public:
 
     // True: the server is asked to close the connection after the reply (default: kept).
     void SetCloseConnection(bool close) { m_closeConnection = close; }
+    // Silence after which a request is given up, in milliseconds (tests shorten it).
+    void SetStallTimeout(int ms) { m_stallTimeoutMs = ms; }
     // Splits and posts `url`; throws RequestError when it cannot be posted.
     void Get(const QString& url);
     // Receives every finished reply; its exceptions go to the exception sink.
@@ -64,4 +70,5 @@ private:
 
     QNetworkAccessManager* m_manager;
     bool m_closeConnection = false;
+    int m_stallTimeoutMs = kAsyncStallTimeoutMs;
 };

@@ -189,6 +189,28 @@ TEST_F(AsyncGet, ConcurrentRequestsAreAnsweredInCompletionOrder) {
     EXPECT_EQ(server.Requests()[0].Header("User-Agent"), BrowserUserAgent().toStdString());
 }
 
+TEST_F(AsyncGet, StalledRequestsAreGivenUpAndFreeTheConnections) {
+    // Used to wait forever: six stalled list requests held every connection to the host, so the
+    // poll never sent another request, even after the server answered again.
+    http.SetStallTimeout(1000);
+    server.AddRule(peer::Hang("/listgjs?date=stall"));
+    const QString base = QStringLiteral("http://") + Address(server);
+    for (int i = 0; i < 6; ++i)
+        http.Get(base + QStringLiteral("/listgjs?date=stall"));
+    ASSERT_TRUE(WaitFor([&] { return replies.size() == 6; }, 5000)) << replies.size();
+    for (const AsyncReply& r : replies) {
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_TRUE(r.Body.isEmpty());
+    }
+    http.Get(base + QStringLiteral("/listgjs?date=later"));
+    ASSERT_TRUE(WaitFor([&] { return replies.size() == 7; }, 5000));
+    EXPECT_TRUE(replies.back().Ok);
+    EXPECT_EQ(replies.back().Request.Query, QStringLiteral("date=later"));
+    EXPECT_FALSE(replies.back().Body.isEmpty());
+    EXPECT_EQ(server.CountRequests("date=stall"), 6);
+}
+
 TEST_F(AsyncGet, AddressesThatCannotBePostedThrow) {
     EXPECT_THROW(http.Get(QStringLiteral("http://h:port/x")), RequestError);
     EXPECT_THROW(http.Get(QStringLiteral("http://:80/x")), RequestError);
