@@ -79,6 +79,7 @@ public:
     // The series named `name` (ASCII case ignored) in DataList, else VarList; nullptr when none.
     Tbian* FindVariable(const QString& name) const;
     // FindVariable with the one-letter aliases h l o c v; high, low and open fall back to close.
+    // An empty name finds nothing (the result of a nameless statement is not an operand).
     Tbian* FindSeries(const QString& name) const;
     // A series' first value, a ParamList value or the text itself read as a plain decimal
     // (digits, '.', '-' only). False and 0 when none of these gives a number.

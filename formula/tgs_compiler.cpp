@@ -267,9 +267,11 @@ bool TGS::FlattenStatement(const QString& statement, int line, StringList& outpu
             break;
         }
         const bool operandOfExpression = !before.isEmpty() && !after.startsWith(QLatin1Char(','));
-        rest = before + temporaryFor(expression, operandOfExpression ? "@_" : ownKind) + after;
-        if (failed)
+        const QString temporary = temporaryFor(expression, operandOfExpression ? "@_" : ownKind);
+        // A reused name holding a ')' would put the parenthesis back and never end the loop.
+        if (failed || temporary.contains(QLatin1Char(')')))
             return false;
+        rest = before + temporary + after;
     }
     return FlattenExpression(prefix + restore(rest), attributes, line, output);
 }

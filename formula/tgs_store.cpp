@@ -69,7 +69,8 @@ Tbian* TGS::findSeries(const QString& name, bool includeStale) const {
 }
 
 Tbian* TGS::FindSeries(const QString& name) const {
-    return findSeries(name, false);
+    // A statement without a name writes the empty name; a missing operand must not read it.
+    return name.isEmpty() ? nullptr : findSeries(name, false);
 }
 
 bool TGS::TryGetNumber(const QString& text, double& value) const {

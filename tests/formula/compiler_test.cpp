@@ -175,6 +175,15 @@ TEST(CompilerTest, GetFieldProtectsTheFirstQuotedSection) {
             << c.text << " " << c.index;
 }
 
+TEST(CompilerTest, ReusedNameHoldingAClosingParenthesisFailsTheStatement) {
+    // Used to hang: the reused name "(A))" put back more parentheses than it replaced, and the
+    // text grew without end.
+    TGS gs;
+    StringList output;
+    EXPECT_FALSE(gs.CompileSource(StringList(QStringLiteral("(A)):=A\nZ:=(A)+1")), output));
+    EXPECT_EQ(output.Lines(), QStringList{QStringLiteral("(A)):=A")});
+}
+
 TEST(CompilerTest, FindTempForTakesTheFirstWholeRightHandSide) {
     StringList list(QStringLiteral("X:MA(C,5)\r\nA:=MA(C,5)+1\r\nB:=MA(C,5)\r\nD:=MA(C,5)"));
     EXPECT_EQ(TGS::FindTempFor(QStringLiteral("MA(C,5)"), list), QStringLiteral("B"));

@@ -276,6 +276,18 @@ TEST_F(ExecutorTest, StatementsThatComputeNothing) {
         EXPECT_EQ(gs.FindSeries(QString::fromLatin1(name)), nullptr) << name;
 }
 
+TEST_F(ExecutorTest, AMissingOperandDoesNotReadTheSeriesOfANamelessStatement) {
+    // A statement without a name keeps its values under the empty name; a missing operand
+    // used to read them, so X came out as (C>O)-5 and Y as C+(C>O).
+    install("C>O;X:=-5;Y:=C+;Z:=");
+    for (const char* name : {"x", "y", "z"})
+        EXPECT_EQ(gs.FindSeries(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_TRUE(gs.ParamList.IsEmpty());
+    double number = 1.0;
+    EXPECT_FALSE(gs.TryGetNumber(QString(), number));
+    EXPECT_EQ(number, 0.0);
+}
+
 TEST(ColorFromNameTest, NamesHexAndFallback) {
     // COLOR and six characters that are no hexadecimal digits used to raise a conversion error
     // in the renderer; they draw white like any other text that is no colour.
