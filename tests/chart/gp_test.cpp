@@ -197,7 +197,8 @@ TEST_F(ChartTest, KLineOnlySettersDoNotRepaintTheTimeShareView) {
     EXPECT_NE(chart.OffscreenBitmap.cacheKey(), key);
 }
 
-// Every repainting setter composes a new frame at once; only the menu switch does not.
+// Every repainting setter composes a new frame at once; the menu switch and refused values do
+// not.
 TEST_F(ChartTest, RepaintingSettersComposeTheFrame) {
     feedBars(50);
     chart.ShowFs = false;
@@ -234,6 +235,11 @@ TEST_F(ChartTest, RepaintingSettersComposeTheFrame) {
         {"FsAll", [](TGP& c) { c.SetFsAll(false); }, true},
         {"FsFull", [](TGP& c) { c.SetFsFull(true); }, true},
         {"ShowMenu", [](TGP& c) { c.SetShowMenu(false); }, false},
+        // Refused values change nothing and paint nothing.
+        {"LeftBar = bar count", [](TGP& c) { c.SetLeftBar(50); }, false},
+        {"Scale = 1", [](TGP& c) { c.SetScale(1.0); }, false},
+        {"TechWindows = 11", [](TGP& c) { c.SetTechWindows(11); }, false},
+        {"TechWindows unchanged", [](TGP& c) { c.SetTechWindows(c.TechWindows); }, false},
     };
     for (const Case& c : cases) {
         const qint64 key = chart.OffscreenBitmap.cacheKey();
