@@ -337,7 +337,8 @@ void TGP::SetBoradWidth(int value) {
 
 void TGP::SetBoardFont(const TFont& value) {
     BoardFont = value;
-    update();
+    // A paint event only shows the last frame; the new font needs a composed one.
+    Paint();
 }
 
 bool TGP::GetFsAll() const {

@@ -197,6 +197,58 @@ TEST_F(ChartTest, KLineOnlySettersDoNotRepaintTheTimeShareView) {
     EXPECT_NE(chart.OffscreenBitmap.cacheKey(), key);
 }
 
+// Every repainting setter composes a new frame at once; the menu switch and refused values do
+// not.
+TEST_F(ChartTest, RepaintingSettersComposeTheFrame) {
+    feedBars(50);
+    chart.ShowFs = false;
+    chart.Paint();
+    struct Case {
+        const char* name;
+        std::function<void(TGP&)> set;
+        bool repaints;
+    };
+    TFont boardFont;
+    boardFont.Size = 14;
+    const Case cases[] = {
+        {"LeftBar", [](TGP& c) { c.SetLeftBar(3); }, true},
+        {"Scale", [](TGP& c) { c.SetScale(12.0); }, true},
+        {"TechWindows", [](TGP& c) { c.SetTechWindows(4); }, true},
+        {"PrevClose", [](TGP& c) { c.SetPrevClose(9.0); }, true},
+        {"High", [](TGP& c) { c.SetHigh(true); }, true},
+        {"StkName", [](TGP& c) { c.SetStkName(QStringLiteral("黄金")); }, true},
+        {"StkLabel", [](TGP& c) { c.SetStkLabel(QStringLiteral("XAU")); }, true},
+        {"Week", [](TGP& c) { c.SetWeek(QStringLiteral("日线")); }, true},
+        {"ShowCursor", [](TGP& c) { c.SetShowCursor(false); }, true},
+        {"ShowLeft", [](TGP& c) { c.SetShowLeft(true); }, true},
+        {"ShowRight", [](TGP& c) { c.SetShowRight(true); }, true},
+        {"ShowBoard", [](TGP& c) { c.SetShowBoard(true); }, true},
+        {"ShowBar3d", [](TGP& c) { c.SetShowBar3d(true); }, true},
+        {"LineColor", [](TGP& c) { c.SetLineColor(0x0000C0); }, true},
+        {"FillColor", [](TGP& c) { c.SetFillColor(0x00FF00); }, true},
+        {"FillStyle", [](TGP& c) { c.SetFillStyle(BackStyle::wTop); }, true},
+        {"KStyle", [](TGP& c) { c.SetKStyle(TKStyple::ksAmericia); }, true},
+        {"BoradWidth", [](TGP& c) { c.SetBoradWidth(300); }, true},
+        // Used to schedule only a copy of the last frame, so a new board font waited for the
+        // next repaint.
+        {"BoardFont", [&boardFont](TGP& c) { c.SetBoardFont(boardFont); }, true},
+        {"FsAll", [](TGP& c) { c.SetFsAll(false); }, true},
+        {"FsFull", [](TGP& c) { c.SetFsFull(true); }, true},
+        {"ShowMenu", [](TGP& c) { c.SetShowMenu(false); }, false},
+        // Refused values change nothing and paint nothing.
+        {"LeftBar = bar count", [](TGP& c) { c.SetLeftBar(50); }, false},
+        {"Scale = 1", [](TGP& c) { c.SetScale(1.0); }, false},
+        {"TechWindows = 11", [](TGP& c) { c.SetTechWindows(11); }, false},
+        {"TechWindows unchanged", [](TGP& c) { c.SetTechWindows(c.TechWindows); }, false},
+    };
+    for (const Case& c : cases) {
+        const qint64 key = chart.OffscreenBitmap.cacheKey();
+        c.set(chart);
+        EXPECT_EQ(chart.OffscreenBitmap.cacheKey() != key, c.repaints) << c.name;
+    }
+    EXPECT_EQ(chart.BoardFont, boardFont);
+}
+
 TEST_F(ChartTest, LayoutShares) {
     struct Case {
         int windows;
