@@ -17,34 +17,16 @@ std::string_view trimView(std::string_view s) {
     return s;
 }
 
-// A finite double as decimal digits: value = 0.d1d2d3... x 10^point, with 15 significant digits
-// at most and no trailing zeros. Zero has no digits.
+// A finite double as decimal digits: value = 0.d1d2d3... x 10^point, with no trailing zeros.
+// Zero has no digits.
 struct Decimal {
     bool negative = false;
     std::string digits;
     int point = 0;
 };
 
-Decimal toDecimal(double value) {
-    Decimal d;
-    d.negative = std::signbit(value);
-    if (value == 0.0)
-        return d;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf: d.dddddddddddddde+XX
-    std::string s(buf);
-    const auto e = s.find('e');
-    d.digits = s.substr(0, 1) + s.substr(2, e - 2);
-    d.point = std::atoi(s.c_str() + e + 1) + 1;
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    return d;
-}
-
-// Rounds half away from zero so that at most `decimals` digits follow the point.
-void roundDecimal(Decimal& d, int decimals) {
-    const int keep = d.point + decimals;
+// Keeps the first `keep` digits, rounding half away from zero on the digits dropped.
+void roundDigits(Decimal& d, int keep) {
     if (keep >= static_cast<int>(d.digits.size()))
         return;
     if (keep < 0) {
@@ -70,6 +52,30 @@ void roundDecimal(Decimal& d, int decimals) {
         d.digits.pop_back();
     if (d.digits.empty())
         d.point = 0;
+}
+
+// The value with 15 significant digits at most. It is first written with 18 digits, then the
+// digit string is rounded half away from zero, so an exact half such as 100000000000002.5 goes
+// up as everywhere else here (the C library would round it to even).
+Decimal toDecimal(double value) {
+    Decimal d;
+    d.negative = std::signbit(value);
+    if (value == 0.0)
+        return d;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
+    // buf: d.ddddddddddddddddde+XX
+    const std::string s(buf);
+    const auto e = s.find('e');
+    d.digits = s.substr(0, 1) + s.substr(2, e - 2);
+    d.point = std::atoi(s.c_str() + e + 1) + 1;
+    roundDigits(d, 15);
+    return d;
+}
+
+// Rounds half away from zero so that at most `decimals` digits follow the point.
+void roundDecimal(Decimal& d, int decimals) {
+    roundDigits(d, d.point + decimals);
 }
 
 char digitAt(const Decimal& d, int pos) {
@@ -202,7 +208,8 @@ std::optional<double> TryStrToFloat(std::string_view text) {
     std::string copy(s);
     char* end = nullptr;
     const double v = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size())
+    // A number beyond the double range is not read as infinity.
+    if (end != copy.c_str() + copy.size() || !std::isfinite(v))
         return std::nullopt;
     return v;
 }

@@ -28,8 +28,8 @@ int Round(double value);
 long long Trunc64(double value);
 
 // Whole-string decimal number: optional blanks around, optional sign, digits with an optional
-// point, optional exponent. Anything else (including "inf" and "nan") fails. '.' is the only
-// decimal separator.
+// point, optional exponent. Anything else (including "inf" and "nan") fails, and so does a
+// number beyond the double range. '.' is the only decimal separator.
 std::optional<double> TryStrToFloat(std::string_view text);
 std::optional<double> TryStrToFloat(const QString& text);
 // Whole-string 32-bit integer: optional leading blanks, optional sign, decimal digits or a hex
@@ -40,10 +40,11 @@ std::optional<int> TryStrToInt(const QString& text);
 int StrToIntDef(const QString& text, int fallback);
 double StrToFloatDef(const QString& text, double fallback);
 
-// Shortest general form with up to 15 significant digits, "E" exponent when the decimal
-// exponent is below -5 or above 14 (1E15, 1.5E-7), "NAN", "INF", "-INF" for non-finite values.
+// Shortest general form with up to 15 significant digits, rounded half away from zero; "E"
+// exponent when the decimal exponent is below -5 or above 14 (1E15, 1.5E-7), "NAN", "INF",
+// "-INF" for non-finite values.
 QString FloatToStr(double value);
-// Fixed notation with `digits` decimals, half away from zero on the decimal value.
+// Fixed notation with `digits` decimals, half away from zero on the 15-digit decimal value.
 QString FloatToStrF(double value, int digits);
 // Formats with a picture such as "0.00", "#,##0.000", "0%", "00": '0' digit placeholder,
 // '#' optional digit, '.' decimal point, ',' thousands separator, text in quotes literal.

@@ -129,6 +129,10 @@ TEST_F(StoreTest, TryGetNumberResolvesSeriesParametersAndPlainDecimals) {
         EXPECT_EQ(gs.TryGetNumber(QString::fromLatin1(c.text), value), c.ok) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
     }
+    // Used to give True and infinity for digits beyond the double range.
+    double huge = -1;
+    EXPECT_FALSE(gs.TryGetNumber(QString(400, u'9'), huge));
+    EXPECT_EQ(huge, 0);
 }
 
 TEST_F(StoreTest, NewSeriesWritesIntoDataSeriesAndCreatesVariables) {

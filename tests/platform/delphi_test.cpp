@@ -53,6 +53,8 @@ TEST(StrToFloat, AcceptsWholeDecimalNumbersOnly) {
         {"", std::nullopt}, {" ", std::nullopt}, {"1,5", std::nullopt}, {"1.2.3", std::nullopt},
         {"abc", std::nullopt}, {"12abc", std::nullopt}, {"inf", std::nullopt},
         {"nan", std::nullopt}, {"1e", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt},
+        // Used to give infinity for a number beyond the double range.
+        {"1e400", std::nullopt}, {"-1e400", std::nullopt}, {"1e-400", 0.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TryStrToFloat(std::string_view(c.in)), c.out) << '"' << c.in << '"';
@@ -88,6 +90,14 @@ TEST(FloatToStr, GeneralFormWithFifteenDigits) {
         {0.000001, "1E-6"},
         {99999.0, "99999"},
         {0.1 + 0.2, "0.3"},
+        {-1e20, "-1E20"},
+        {999999999999999.9, "1E15"},
+        {1.7976931348623157e308, "1.79769313486232E308"},
+        // Exact halves past the 15th digit used to round to even.
+        {100000000000002.5, "100000000000003"},
+        {12345678901234.25, "12345678901234.3"},
+        {1000000000000005.0, "1.00000000000001E15"},
+        {-100000000000002.5, "-100000000000003"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(FloatToStr(in), QString::fromLatin1(out)) << in;
@@ -120,6 +130,10 @@ TEST(FormatFloat, Pictures) {
             << c.format << " " << c.value;
     EXPECT_EQ(FloatToStrF(0.43, 3), QStringLiteral("0.430"));
     EXPECT_EQ(FloatToStrF(-0.0004, 3), QStringLiteral("0.000"));
+    EXPECT_EQ(FloatToStrF(-0.0, 2), QStringLiteral("0.00"));
+    // Used to show 100000000000002 for an exact half.
+    EXPECT_EQ(FloatToStrF(100000000000002.5, 0), QStringLiteral("100000000000003"));
+    EXPECT_EQ(FloatToStrF(-1e20, 1), QStringLiteral("-100000000000000000000.0"));
 }
 
 TEST(FormatDateTime, PictureLetters) {
