@@ -2,6 +2,7 @@
 #include "formula/xxline.h"
 
 #include <algorithm>
+#include <climits>
 #include <variant>
 
 #include "formula/primitives.h"
@@ -40,32 +41,39 @@ public:
         : m_canvas(canvas), m_plot(plot), m_top(top) {}
 
     void operator()(const ShapeSegment& s) {
-        m_canvas.MoveTo(s.From.x(), s.From.y() - m_top);
-        m_canvas.LineTo(s.To.x(), s.To.y() - m_top);
+        m_canvas.MoveTo(s.From.x(), row(s.From.y()));
+        m_canvas.LineTo(s.To.x(), row(s.To.y()));
     }
     void operator()(const ShapePenStyle& s) {
         m_canvas.Pen().Style = s.Dotted ? TPenStyle::psDot : TPenStyle::psSolid;
     }
     void operator()(const ShapeText& s) {
         if (s.Place == TextPlace::TopLeft) {
-            m_canvas.TextOut(s.Point.x(), s.Point.y() - m_top, s.Text);
+            m_canvas.TextOut(s.Point.x(), row(s.Point.y()), s.Text);
             return;
         }
         // A level label stands on its line.
         const int top = s.Point.y() - m_canvas.TextHeight(QStringLiteral("H")) - 1;
         const int left = s.Place == TextPlace::PlotLeft ? m_plot.Left + 2
                                                         : m_plot.Right - m_canvas.TextWidth(s.Text);
-        m_canvas.TextOut(left, top - m_top, s.Text);
+        m_canvas.TextOut(left, row(top), s.Text);
     }
     void operator()(const ShapeArc& s) {
-        m_canvas.Arc(s.Box.Left, s.Box.Top - m_top, s.Box.Right, s.Box.Bottom - m_top, s.Start.x(),
-                     s.Start.y() - m_top, s.End.x(), s.End.y() - m_top);
+        m_canvas.Arc(s.Box.Left, row(s.Box.Top), s.Box.Right, row(s.Box.Bottom), s.Start.x(),
+                     row(s.Start.y()), s.End.x(), row(s.End.y()));
     }
     void operator()(const ShapeRectangle& s) {
-        m_canvas.Rectangle(s.Box.Left, s.Box.Top - m_top, s.Box.Right, s.Box.Bottom - m_top);
+        m_canvas.Rectangle(s.Box.Left, row(s.Box.Top), s.Box.Right, row(s.Box.Bottom));
     }
 
 private:
+    // Canvas row of a chart row. Line ends far off the plot hold saturated rows, which stay
+    // saturated here rather than wrapping round.
+    int row(int chartRow) const {
+        return static_cast<int>(std::clamp<long long>(static_cast<long long>(chartRow) - m_top,
+                                                      INT_MIN, INT_MAX));
+    }
+
     ICanvas& m_canvas;
     const TRect& m_plot;
     int m_top;

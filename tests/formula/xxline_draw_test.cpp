@@ -162,6 +162,17 @@ TEST(XXLineDraw, StoredLineOfALowerWindowLandsInItsImage) {
     }
 }
 
+TEST(XXLineDraw, FarEndsOfALowerWindowStayOnTheirSide) {
+    // Window top at chart row 200, plot (200, 210, 600, 310), one pixel per bar and per unit.
+    const auto lower = DrawnPane({TRect{200, 210, 600, 310}, 1000, 1, 100, 0});
+    // (12, 260) -> (11, 16000310): the steep ray reaches the plot's left edge billions of rows
+    // above the window, which saturates at the lowest row.
+    const XXLine ray = MakeLine(4, {{811, 50}, {810, -16'000'000}});
+    // Used to wrap to a row far below the window (signed overflow), turning the ray round.
+    EXPECT_EQ(DrawLog(ray, lower.get(), XXLine::StoredMode, 200),
+              Seg(12, 60, 200, std::numeric_limits<int>::min()));
+}
+
 TEST(XXLineDraw, GoldenPriceLevelLabelsByMode) {
     const auto pane = DrawnPane();
     const XXLine line = MakeLine(8, {{2, 80}, {12, 40}});
