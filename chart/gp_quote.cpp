@@ -24,6 +24,15 @@ void TGP::RefreshQuote() {
         return;
     const QString code = StkLabel;
     QuoteTimer.stop();
+    // A failing tick goes to the exception sink like any other, but the timer runs on: the next
+    // quote line may well be readable.
+    struct Restart {
+        TGP& chart;
+        ~Restart() {
+            if (!chart.QuotePaused)
+                chart.QuoteTimer.start();
+        }
+    } restart{*this};
     if (MarketType != QLatin1String("0904")) {
         QuoteTimer.setInterval(MakerQuoteMs);
         if (!ShowFs && AsciiUpper(KLineData->GetSource()).contains(QStringLiteral("TECHNAME=*")))
@@ -44,8 +53,6 @@ void TGP::RefreshQuote() {
         if (!TickDetailText.contains(QStringLiteral("\"15:00:")))
             HttpGetAsync(StockTickDetailUrl(broker, p, code, r));
     }
-    if (!QuotePaused)
-        QuoteTimer.start();
 }
 
 void TGP::LoadSignals() {

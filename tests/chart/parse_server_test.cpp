@@ -11,6 +11,7 @@
 #include "chartsupport.h"
 #include "marketdata/imgss.h"
 #include "platform/delphi.h"
+#include "platform/messagesink.h"
 
 namespace {
 
@@ -493,6 +494,22 @@ TEST_F(TickRebuildTest, TickListIsRebuiltFromTheStore) {
     writeTickLog(log.left(log.indexOf("\r\n") + 2).repeated(20));
     chart.ParseServerData(quoteText({.last = "0"}), kCode);
     EXPECT_EQ(chart.TickList.size(), 1U);
+}
+
+TEST_F(TickRebuildTest, AFailingQuoteTickKeepsTheRefreshRunning) {
+    // A book price that is no number fails the tick.
+    m_host->DataStore().ParseQuoteList(quoteLine({.book = "x"}) + "\r\n");
+    chart.show();
+    for (const bool paused : {false, true}) {
+        chart.QuotePaused = paused;
+        chart.QuoteTimer.stop();
+        const int before = HandledExceptionCount();
+        Guarded([this] { chart.RefreshQuote(); });
+        EXPECT_EQ(HandledExceptionCount(), before + 1) << paused;
+        // Used to stay off until something else started it: the chart stopped following the
+        // market after one unreadable quote line.
+        EXPECT_EQ(chart.QuoteTimer.isActive(), !paused) << paused;
+    }
 }
 
 struct DebugHooks : MainWindowHooks {
