@@ -1,6 +1,8 @@
 // The maker servers' replies: live quote, K-line and time-share texts.
 #include "chart/gp.h"
 
+#include <QPointer>
+
 #include "chart/parse_feed.h"
 #include "chart/parse_maker.h"
 #include "chart/parse_text.h"
@@ -179,8 +181,11 @@ void TGP::rebuildTicks(const QString& code) {
     Timgsl* host = StoreHost();
     if (host == nullptr)
         return;
+    // The store may ask the list server and run the event loop meanwhile: the chart may have
+    // gone or moved to another instrument by the time the ticks come back.
+    QPointer<TGP> self(this);
     const QByteArray text = host->DataStore().GetTickList(code).toUtf8();
-    if (text.trimmed().isEmpty())
+    if (!self || StkLabel != code || text.trimmed().isEmpty())
         return;
     const TickRebuild rebuilt = RebuildTicks(text);
     TickList.clear();

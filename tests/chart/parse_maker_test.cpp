@@ -211,6 +211,12 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
         // Used to stay in the "2400" bar for the whole next day.
         {"5 min after a 2400 bar", 2, 2400, 20130716, 3, 20130717, BarMerge::Append, 5},
         {"5 min, clock wrapped, same date", 2, 2355, 20130717, 1, 20130717, BarMerge::Append, 5},
+        // Minute keys of "2409" run 8 hours behind the clock: the night session ends at 1830 and
+        // the day session of the same date starts at 0100.
+        {"5 min, shifted keys, night to day session", 2, 1830, 20130716, 100, 20130716,
+         BarMerge::Append, 105},
+        {"5 min, shifted keys, day to night session", 2, 730, 20130716, 1200, 20130716,
+         BarMerge::Append, 1205},
         {"60 min, new day", 5, 1500, 20130716, 900, 20130717, BarMerge::Append, 1000},
         {"5 min, late quote of the bar", 2, 1010, 20130716, 1004, 20130716, BarMerge::Update, 0},
         {"day, same date", 7, 0, 20130716, 0, 20130716, BarMerge::Update, 0},

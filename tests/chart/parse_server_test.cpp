@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "chart/gp.h"
@@ -510,6 +512,43 @@ TEST_F(TickRebuildTest, AFailingQuoteTickKeepsTheRefreshRunning) {
         // market after one unreadable quote line.
         EXPECT_EQ(chart.QuoteTimer.isActive(), !paused) << paused;
     }
+}
+
+TEST_F(TickRebuildTest, TicksFetchedForAnEarlierInstrumentAreDropped) {
+    // A short tick log makes the store ask the list server, which runs the event loop; the
+    // user opens another instrument meanwhile. Used to fill the new instrument's tick list
+    // and board volume with the earlier instrument's ticks.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    m_host->DataStore().ListServer = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+    m_host->DataStore().TickListTimeout = 5;
+    const QByteArray ticks = quoteLine({.volume = "700", .time = "10:00:01"}) + "\r\n" +
+                             quoteLine({.volume = "900", .time = "10:00:02"}) + "\r\n";
+    bool switched = false;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        if (!switched) {
+            chart.ClearChartData();
+            chart.StkLabel = QStringLiteral("AgTD");
+            switched = true;
+        }
+        QTcpSocket* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &ticks] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " +
+                          QByteArray::number(ticks.size()) + "\r\nConnection: close\r\n\r\n" +
+                          ticks);
+            socket->disconnectFromHost();
+        });
+    });
+    chart.ParseServerData(quoteText({}), kCode);
+    EXPECT_EQ(chart.StkLabel, QStringLiteral("AgTD"));
+    EXPECT_TRUE(chart.TickList.empty());
+    EXPECT_EQ(chart.BoardInfo.Volume, 0.0F);
+    // The store did answer: the same quote for the instrument shown takes the ticks.
+    chart.StkLabel = kCode;
+    chart.ParseServerData(quoteText({}), kCode);
+    ASSERT_EQ(chart.TickList.size(), 2U);
+    EXPECT_EQ(chart.BoardInfo.Volume, 900.0F);
 }
 
 struct DebugHooks : MainWindowHooks {
