@@ -1,4 +1,6 @@
 // The quote refresh between full requests and the signal marks of window 0.
+#include <QPointer>
+
 #include "chart/chartrequests.h"
 #include "chart/gp.h"
 #include "chart/mainhooks.h"
@@ -25,14 +27,15 @@ void TGP::RefreshQuote() {
     const QString code = StkLabel;
     QuoteTimer.stop();
     // A failing tick goes to the exception sink like any other, but the timer runs on: the next
-    // quote line may well be readable.
+    // quote line may well be readable. The tick rebuild may wait on the store's server with the
+    // event loop running, so the chart is looked at again only if it is still there.
     struct Restart {
-        TGP& chart;
+        QPointer<TGP> chart;
         ~Restart() {
-            if (!chart.QuotePaused)
-                chart.QuoteTimer.start();
+            if (chart && !chart->QuotePaused)
+                chart->QuoteTimer.start();
         }
-    } restart{*this};
+    } restart{this};
     if (MarketType != QLatin1String("0904")) {
         QuoteTimer.setInterval(MakerQuoteMs);
         if (!ShowFs && AsciiUpper(KLineData->GetSource()).contains(QStringLiteral("TECHNAME=*")))

@@ -551,6 +551,29 @@ TEST_F(TickRebuildTest, TicksFetchedForAnEarlierInstrumentAreDropped) {
     EXPECT_EQ(chart.BoardInfo.Volume, 900.0F);
 }
 
+TEST_F(TickRebuildTest, AChartClosedWhileItsTicksAreFetchedIsLeftAlone) {
+    // The quote refresh's tick rebuild waits on the list server with the event loop running;
+    // the chart is closed meanwhile. Nothing may touch it afterwards (the sanitizer build
+    // reports any use of the freed chart).
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    m_host->DataStore().ListServer = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+    m_host->DataStore().TickListTimeout = 5;
+    auto closing = std::make_unique<TGP>();
+    closing->resize(400, 300);
+    closing->StkLabel = kCode;
+    closing->show();
+    TGP* refreshed = closing.get();
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        closing.reset();
+        server.nextPendingConnection()->abort();
+    });
+    const int before = HandledExceptionCount();
+    Guarded([refreshed] { refreshed->RefreshQuote(); });
+    EXPECT_EQ(closing, nullptr);
+    EXPECT_EQ(HandledExceptionCount(), before);
+}
+
 struct DebugHooks : MainWindowHooks {
     bool DebugMode() const override { return true; }
 };
