@@ -370,3 +370,34 @@ TEST_F(OutputTest, NonFiniteValuesAreSkippedByEveryKind) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OutputTest, PixelsBeyondTheIntegerRangeSkipTheRecord) {
+    // Row of v = 114 - Trunc((v - 9) * 10). Each first record needs a pixel just past the 32-bit
+    // range; the colour-green line after it still draws.
+    // Used to wrap round and draw at a row or column near -2^31 instead of skipping the record.
+    struct Case {
+        const char* record;
+        const char* absent;
+    };
+    const std::vector<Case> cases = {
+        // (v - 9) * 10 = -2147483590: the row would be 2147483704.
+        {"syline=-214748350::colorred", "pen=$0000FF"},
+        // The stick of bar 5 would end at column 50 + 2147483600.
+        {"stickline=up,p1,p2,2147483600,0,colorred", "Rectangle(50,"},
+    };
+    const int failures = HandledExceptionCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        indicatorPane({QString::fromLatin1(c.record), QStringLiteral("syline=p1::colorgreen")});
+        const QStringList log = draw(200, 121);
+        EXPECT_FALSE(has(log, QString::fromLatin1(c.absent)));
+        // No coordinate near -2^31 (the legend shows the level itself, nine digits long).
+        EXPECT_TRUE(log.filter(QRegularExpression(QStringLiteral(R"(-2147\d{6})"))).isEmpty());
+        EXPECT_TRUE(has(log, QStringLiteral("LineTo(5,104-15,94) pen=$00FF00")));
+    }
+    EXPECT_EQ(HandledExceptionCount(), failures);
+}
+
+} // namespace
