@@ -70,6 +70,9 @@ struct DrawPass {
     bool hasExtremes = false;
     double highest = 0.0;
     double lowest = 0.0;
+    // The marks of the extremes are drawn once per pass, whatever the number of K-line records.
+    bool highMarked = false;
+    bool lowMarked = false;
 
     // Scratch pictures of one pass: icons and 3-D gradients.
     QImage scratchA;

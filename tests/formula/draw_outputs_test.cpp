@@ -234,6 +234,16 @@ TEST_F(OutputTest, CandlesAndBars) {
     EXPECT_FALSE(has(log, QStringLiteral("LineTo(94,56-106")));
     EXPECT_EQ(log.filter(QStringLiteral("$C0C0C0 brush=clear")).size(), 2);
 
+    // A second K-line record in the same pass marks the extremes no more.
+    // Used to draw both marks and their labels again for every K-line record.
+    gs.ForceRedraw = 1;
+    gs.OutputList.Add(QStringLiteral("drawkline=high,low,open,close"));
+    log = draw(200, 200);
+    EXPECT_EQ(log.filter(QStringLiteral("Rectangle(0,176,8,170)")).size(), 2);
+    EXPECT_EQ(log.filter(QStringLiteral("$C0C0C0 brush=clear")).size(), 2);
+    EXPECT_EQ(texts(log, 42, Colors::Silver), QStringList{QStringLiteral("20.00")});
+    gs.OutputList.Delete(gs.OutputList.Count() - 1);
+
     gs.ForceRedraw = 1;
     gs.KStyle = TKStyple::ksAmericia;
     log = draw(200, 200);
