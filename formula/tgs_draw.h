@@ -28,6 +28,12 @@ OutputRecord SplitRecord(const QString& record);
 // The data record the renderer puts at the head of a K-line pane's outputs.
 inline const QString KLineRecord = QStringLiteral("drawkline=high,low,open,close");
 
+// A pixel position summed in 64 bits; one beyond the 32-bit range throws ConversionError, as
+// Trunc does, so the record that needs it is skipped.
+inline int Pixel(long long v) {
+    return Trunc(static_cast<double>(v));
+}
+
 // Quantities of one pass (pixels unless noted).
 struct DrawPass {
     DrawPass(TGS& pane, ICanvas& target) : gs(pane), canvas(target) {}
@@ -64,6 +70,9 @@ struct DrawPass {
     bool hasExtremes = false;
     double highest = 0.0;
     double lowest = 0.0;
+    // The marks of the extremes are drawn once per pass, whatever the number of K-line records.
+    bool highMarked = false;
+    bool lowMarked = false;
 
     // Scratch pictures of one pass: icons and 3-D gradients.
     QImage scratchA;
@@ -72,7 +81,9 @@ struct DrawPass {
     bool isKLine() const { return !gs.TimeShare; }
     bool isTimeShareMain() const { return gs.TimeShare && gs.IsMainPane; }
     // Row of value v: H - bottom - Trunc((v - min) * ppu).
-    int Row(double v) const { return H - bottom - Trunc((v - min) * ppu); }
+    int Row(double v) const {
+        return Pixel(static_cast<long long>(H - bottom) - Trunc((v - min) * ppu));
+    }
     // Column of bar b from `base`: base + Trunc((b - first) * barWidth).
     int Column(int b, int base) const { return base + Trunc((b - first) * barWidth); }
     int X(int b) const { return Column(b, origin); }

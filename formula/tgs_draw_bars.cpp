@@ -53,8 +53,8 @@ void DrawKLineRecord(DrawPass& p, const OutputRecord& r) {
         p.scratchB = BarGradient(p.DrawnWidth(), FallColor);
     }
     const int textHeight = c.TextHeight(QStringLiteral("H"));
-    bool highMarked = !p.hasExtremes;
-    bool lowMarked = !p.hasExtremes;
+    bool& highMarked = p.highMarked;
+    bool& lowMarked = p.lowMarked;
     for (int b = p.first; b < p.last; ++b) {
         const auto h = ValueAt(high, b);
         const auto l = ValueAt(low, b);
@@ -69,7 +69,7 @@ void DrawKLineRecord(DrawPass& p, const OutputRecord& r) {
         int yL = p.Row(*l);
         if (yH == yL)
             --yL;
-        if (!highMarked && *h == p.highest) {
+        if (p.hasExtremes && !highMarked && *h == p.highest) {
             highMarked = true;
             c.Pen().Color = ExtremeColor;
             c.Font().Color = ExtremeColor;
@@ -79,7 +79,7 @@ void DrawKLineRecord(DrawPass& p, const OutputRecord& r) {
             c.TextOut(markX, yH - Trunc(textHeight * 1.2),
                       TrimBlanks(FormatValue(p.valueFormat, p.highest)));
         }
-        if (!lowMarked && *l == p.lowest) {
+        if (p.hasExtremes && !lowMarked && *l == p.lowest) {
             lowMarked = true;
             c.Pen().Color = ExtremeColor;
             c.Brush().SetStyle(TBrushStyle::bsClear);

@@ -211,14 +211,14 @@ void OutputPainter::stickline(const OutputRecord& r) {
         const int y1 = p.Row(*v1);
         int y2 = p.Row(*v2);
         if (y1 == y2)
-            ++y2;
+            y2 = Pixel(y2 + 1LL);
         c.Pen().Color = colour;
         if (*hollow == 0)
             c.Brush().SetColor(colour);
         else
             c.Brush().SetStyle(TBrushStyle::bsClear);
         const int x = p.X(b);
-        c.Rectangle(x, y1, x + Trunc(w), y2);
+        c.Rectangle(x, y1, Pixel(static_cast<long long>(x) + Trunc(w)), y2);
     }
 }
 

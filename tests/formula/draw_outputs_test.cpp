@@ -234,6 +234,16 @@ TEST_F(OutputTest, CandlesAndBars) {
     EXPECT_FALSE(has(log, QStringLiteral("LineTo(94,56-106")));
     EXPECT_EQ(log.filter(QStringLiteral("$C0C0C0 brush=clear")).size(), 2);
 
+    // A second K-line record in the same pass marks the extremes no more.
+    // Used to draw both marks and their labels again for every K-line record.
+    gs.ForceRedraw = 1;
+    gs.OutputList.Add(QStringLiteral("drawkline=high,low,open,close"));
+    log = draw(200, 200);
+    EXPECT_EQ(log.filter(QStringLiteral("Rectangle(0,176,8,170)")).size(), 2);
+    EXPECT_EQ(log.filter(QStringLiteral("$C0C0C0 brush=clear")).size(), 2);
+    EXPECT_EQ(texts(log, 42, Colors::Silver), QStringList{QStringLiteral("20.00")});
+    gs.OutputList.Delete(gs.OutputList.Count() - 1);
+
     gs.ForceRedraw = 1;
     gs.KStyle = TKStyple::ksAmericia;
     log = draw(200, 200);
@@ -365,6 +375,37 @@ TEST_F(OutputTest, NonFiniteValuesAreSkippedByEveryKind) {
         const QStringList log = draw(200, 121);
         EXPECT_TRUE(has(log, QString::fromLatin1(c.barFour)));
         EXPECT_FALSE(has(log, QStringLiteral("2147483")));
+    }
+    EXPECT_EQ(HandledExceptionCount(), failures);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OutputTest, PixelsBeyondTheIntegerRangeSkipTheRecord) {
+    // Row of v = 114 - Trunc((v - 9) * 10). Each first record needs a pixel just past the 32-bit
+    // range; the colour-green line after it still draws.
+    // Used to wrap round and draw at a row or column near -2^31 instead of skipping the record.
+    struct Case {
+        const char* record;
+        const char* absent;
+    };
+    const std::vector<Case> cases = {
+        // (v - 9) * 10 = -2147483590: the row would be 2147483704.
+        {"syline=-214748350::colorred", "pen=$0000FF"},
+        // The stick of bar 5 would end at column 50 + 2147483600.
+        {"stickline=up,p1,p2,2147483600,0,colorred", "Rectangle(50,"},
+    };
+    const int failures = HandledExceptionCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        indicatorPane({QString::fromLatin1(c.record), QStringLiteral("syline=p1::colorgreen")});
+        const QStringList log = draw(200, 121);
+        EXPECT_FALSE(has(log, QString::fromLatin1(c.absent)));
+        // No coordinate near -2^31 (the legend shows the level itself, nine digits long).
+        EXPECT_TRUE(log.filter(QRegularExpression(QStringLiteral(R"(-2147\d{6})"))).isEmpty());
+        EXPECT_TRUE(has(log, QStringLiteral("LineTo(5,104-15,94) pen=$00FF00")));
     }
     EXPECT_EQ(HandledExceptionCount(), failures);
 }
