@@ -198,6 +198,28 @@ TEST_F(StoreWithPeer, TodayTimeShareIsFetchedThenBuiltOnTheGrid) {
               first + QStringLiteral("20130716,934,5,5,5,5,0,[@o]\r\n"));
 }
 
+TEST_F(StoreWithPeer, TodayTimeShareWithoutGridLinesIsNotFetchedAgain) {
+    // Server texts that hold no line on today's grid: the build is empty, the text stays. Used to
+    // empty the stored text, so every second call requested today's time-share again.
+    const QByteArray texts[] = {
+        "x,y",
+        lines({"20130716,2130,1,1,1,1,1,1"}),
+        lines({"err,or", "", "20130716,0930,1,1,1,1,1,1"}),
+    };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        server.ClearRequests();
+        store.Items[0].TodayTimeShare = text;
+        store.WriteItemCache(0, kMinuteLogFile, "");
+        for (int call = 0; call < 2; ++call) {
+            EXPECT_TRUE(store.GetTodayTimeShare(QStringLiteral("GOLD")).isEmpty());
+            EXPECT_EQ(store.Items[0].TodayTimeShare, text);
+        }
+        WaitFor([] { return false; }, 200);
+        EXPECT_EQ(server.CountRequests("fs?date="), 0);
+    }
+}
+
 TEST(TimeShareGrid, TodaySkipsTheEveningHoursAndKeepsTheLogsNewestLine) {
     const QByteArray server = lines({"20130716,2000,1,1,1,1,1,1", "20130716,2130,2,2,2,2,2,2",
                                      "20130716,2300,3,3,3,3,3,3", "20130716,2301,4,4,4,4,4,4"});
