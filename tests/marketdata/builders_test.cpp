@@ -239,6 +239,40 @@ TEST(TimeShareGrid, TodaySkipsTheEveningHoursAndKeepsTheLogsNewestLine) {
     EXPECT_EQ(twice.Kept, lines({"d,0001,1", "d,0002,9"}));
 }
 
+TEST(TimeShareGrid, MergeBarsCutsTheHistoryAtTheFirstRecentDate) {
+    struct Case {
+        const char* name;
+        QByteArray history;
+        QByteArray recent;
+        bool reaches;
+        QByteArray merged;
+    };
+    const QByteArray recent = "20130710,0000,9,9,9,9,9\r\n";
+    const Case cases[] = {
+        {"no history", "", recent, false, ""},
+        {"a blank history", " \r\n\r\n", recent, false, ""},
+        {"history ends before", lines({"20130708,0000,1", "20130709,0000,1"}), recent, false, ""},
+        {"a blank last line ends before everything",
+         lines({"20130711,0000,1", ""}), recent, false, ""},
+        {"the last day equals", lines({"20130709,0000,1", "20130710,0000,1"}), recent, true,
+         "20130709,0000,1\r\n" + recent},
+        {"only the tail is cut",
+         lines({"20130711,0000,1", "20130709,0000,1", "20130710,0000,1", "20130712,0000,1"}),
+         recent, true, lines({"20130711,0000,1", "20130709,0000,1"}) + recent},
+        {"everything is cut", lines({"20130710,1500,1", "20130711,0000,1"}), recent, true,
+         recent},
+        // Dates compare as texts: "2013071" sorts before "20130710".
+        {"a shorter date is earlier", lines({"2013071,0000,1", "20130711,0000,1"}), recent, true,
+         "2013071,0000,1\r\n" + recent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool reaches = !c.reaches;
+        EXPECT_EQ(MergeBars(c.history, c.recent, &reaches), c.merged);
+        EXPECT_EQ(reaches, c.reaches);
+    }
+}
+
 TEST(TimeShareGrid, PastDayFillsEveryMinute) {
     const QByteArray day =
         FillDayGrid(lines({"20130712,0930,1,1,1,1,10,1", "20130712,0932,2,2,2,2,20,2"}));
@@ -273,6 +307,19 @@ TEST_F(StoreWithPeer, TimeShareOfSeveralDaysFetchesPastDaysOnce) {
     EXPECT_LE(asked, kMaxDaysBack);
     for (int k = 1; k <= asked; ++k)
         EXPECT_FALSE(store.ReadItemCache(1, kFirstDayFile + k).isEmpty()) << k;
+    // Day k asks for the calendar day k back, stamped with the four-digit year.
+    const auto requests = server.Requests();
+    ASSERT_EQ(static_cast<int>(requests.size()), asked);
+    const QDate today = QDate::currentDate();
+    for (int k = 1; k <= asked; ++k) {
+        const peer::PeerRequest& r = requests[static_cast<size_t>(k - 1)];
+        EXPECT_EQ(QString::fromStdString(r.Path),
+                  QStringLiteral("/AuTD/") + today.addDays(-k).toString(QStringLiteral("yyyyMMdd")));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^20\\d{12}$"))
+                        .match(QString::fromStdString(r.Query("date")))
+                        .hasMatch())
+            << r.Target;
+    }
     // Day files are fetched once per run.
     store.GetTimeShare(QStringLiteral("AuTD"), 3);
     EXPECT_EQ(server.CountRequests("/AuTD/"), asked);
