@@ -345,4 +345,12 @@ TEST_F(SpreadTest, SpreadTimeSharePairsTheLegsLineByLine) {
     store.Items[1].TodayTimeShare = lines({"20130716,0930,x,2,0.5,1.5,7,1", "d,0931,1"});
     EXPECT_TRUE(store.GetTodayTimeShare(QStringLiteral("金-银")).isEmpty());
     EXPECT_TRUE(store.GetTodayTimeShare(QStringLiteral("金-铜")).isEmpty());
+    // Of two entries with one name, the later one is the leg.
+    store.ParseQuoteList(lines({QuoteLineOf("GOLD", "1285.5", "no time", "24", "1", "金"),
+                                QuoteLineOf("SILVER", "19.5", "no time", "24", "1", "银"),
+                                QuoteLineOf("SILVER2", "19.6", "no time", "24", "1", "银")}));
+    store.Items[2].TodayTimeShare =
+        lines({"20130716,0930,2,2,2,2,7,1", "20130716,0931,2,2,2,2,7,1"});
+    EXPECT_EQ(store.GetTodayTimeShare(QStringLiteral("金-银")),
+              QStringLiteral("20130716,0930,8,10,7,9,0,[@o],11,2\r\n"));
 }
