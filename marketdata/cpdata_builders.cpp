@@ -106,7 +106,9 @@ QString Tcpdata::GetTodayTimeShare(const QString& code) {
         BuildTodayTimeShare(text, ReadItemCache(index, kMinuteLogFile), ToBytes(ServerDate));
     WriteCacheFile(ItemCachePath(index, kMinuteLogFile), {});
     // The minute records just consumed live on in the stored text, so the next build has them.
-    Items[index].TodayTimeShare = built.Kept;
+    // A text without a single grid line stays as it is: emptying it would fetch it again.
+    if (!built.Kept.isEmpty())
+        Items[index].TodayTimeShare = built.Kept;
     return ToText(built.Result);
 }
 

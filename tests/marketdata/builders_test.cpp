@@ -198,6 +198,28 @@ TEST_F(StoreWithPeer, TodayTimeShareIsFetchedThenBuiltOnTheGrid) {
               first + QStringLiteral("20130716,934,5,5,5,5,0,[@o]\r\n"));
 }
 
+TEST_F(StoreWithPeer, TodayTimeShareWithoutGridLinesIsNotFetchedAgain) {
+    // Server texts that hold no line on today's grid: the build is empty, the text stays. Used to
+    // empty the stored text, so every second call requested today's time-share again.
+    const QByteArray texts[] = {
+        "x,y",
+        lines({"20130716,2130,1,1,1,1,1,1"}),
+        lines({"err,or", "", "20130716,0930,1,1,1,1,1,1"}),
+    };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        server.ClearRequests();
+        store.Items[0].TodayTimeShare = text;
+        store.WriteItemCache(0, kMinuteLogFile, "");
+        for (int call = 0; call < 2; ++call) {
+            EXPECT_TRUE(store.GetTodayTimeShare(QStringLiteral("GOLD")).isEmpty());
+            EXPECT_EQ(store.Items[0].TodayTimeShare, text);
+        }
+        WaitFor([] { return false; }, 200);
+        EXPECT_EQ(server.CountRequests("fs?date="), 0);
+    }
+}
+
 TEST(TimeShareGrid, TodaySkipsTheEveningHoursAndKeepsTheLogsNewestLine) {
     const QByteArray server = lines({"20130716,2000,1,1,1,1,1,1", "20130716,2130,2,2,2,2,2,2",
                                      "20130716,2300,3,3,3,3,3,3", "20130716,2301,4,4,4,4,4,4"});
@@ -215,6 +237,40 @@ TEST(TimeShareGrid, TodaySkipsTheEveningHoursAndKeepsTheLogsNewestLine) {
     const TodayTimeShare twice =
         BuildTodayTimeShare(lines({"d,0001,1", "d,0002,2"}), lines({"d,0001,1", "d,0002,9"}), "d");
     EXPECT_EQ(twice.Kept, lines({"d,0001,1", "d,0002,9"}));
+}
+
+TEST(TimeShareGrid, MergeBarsCutsTheHistoryAtTheFirstRecentDate) {
+    struct Case {
+        const char* name;
+        QByteArray history;
+        QByteArray recent;
+        bool reaches;
+        QByteArray merged;
+    };
+    const QByteArray recent = "20130710,0000,9,9,9,9,9\r\n";
+    const Case cases[] = {
+        {"no history", "", recent, false, ""},
+        {"a blank history", " \r\n\r\n", recent, false, ""},
+        {"history ends before", lines({"20130708,0000,1", "20130709,0000,1"}), recent, false, ""},
+        {"a blank last line ends before everything",
+         lines({"20130711,0000,1", ""}), recent, false, ""},
+        {"the last day equals", lines({"20130709,0000,1", "20130710,0000,1"}), recent, true,
+         "20130709,0000,1\r\n" + recent},
+        {"only the tail is cut",
+         lines({"20130711,0000,1", "20130709,0000,1", "20130710,0000,1", "20130712,0000,1"}),
+         recent, true, lines({"20130711,0000,1", "20130709,0000,1"}) + recent},
+        {"everything is cut", lines({"20130710,1500,1", "20130711,0000,1"}), recent, true,
+         recent},
+        // Dates compare as texts: "2013071" sorts before "20130710".
+        {"a shorter date is earlier", lines({"2013071,0000,1", "20130711,0000,1"}), recent, true,
+         "2013071,0000,1\r\n" + recent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool reaches = !c.reaches;
+        EXPECT_EQ(MergeBars(c.history, c.recent, &reaches), c.merged);
+        EXPECT_EQ(reaches, c.reaches);
+    }
 }
 
 TEST(TimeShareGrid, PastDayFillsEveryMinute) {
@@ -251,6 +307,19 @@ TEST_F(StoreWithPeer, TimeShareOfSeveralDaysFetchesPastDaysOnce) {
     EXPECT_LE(asked, kMaxDaysBack);
     for (int k = 1; k <= asked; ++k)
         EXPECT_FALSE(store.ReadItemCache(1, kFirstDayFile + k).isEmpty()) << k;
+    // Day k asks for the calendar day k back, stamped with the four-digit year.
+    const auto requests = server.Requests();
+    ASSERT_EQ(static_cast<int>(requests.size()), asked);
+    const QDate today = QDate::currentDate();
+    for (int k = 1; k <= asked; ++k) {
+        const peer::PeerRequest& r = requests[static_cast<size_t>(k - 1)];
+        EXPECT_EQ(QString::fromStdString(r.Path),
+                  QStringLiteral("/AuTD/") + today.addDays(-k).toString(QStringLiteral("yyyyMMdd")));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^20\\d{12}$"))
+                        .match(QString::fromStdString(r.Query("date")))
+                        .hasMatch())
+            << r.Target;
+    }
     // Day files are fetched once per run.
     store.GetTimeShare(QStringLiteral("AuTD"), 3);
     EXPECT_EQ(server.CountRequests("/AuTD/"), asked);
@@ -276,4 +345,12 @@ TEST_F(SpreadTest, SpreadTimeSharePairsTheLegsLineByLine) {
     store.Items[1].TodayTimeShare = lines({"20130716,0930,x,2,0.5,1.5,7,1", "d,0931,1"});
     EXPECT_TRUE(store.GetTodayTimeShare(QStringLiteral("金-银")).isEmpty());
     EXPECT_TRUE(store.GetTodayTimeShare(QStringLiteral("金-铜")).isEmpty());
+    // Of two entries with one name, the later one is the leg.
+    store.ParseQuoteList(lines({QuoteLineOf("GOLD", "1285.5", "no time", "24", "1", "金"),
+                                QuoteLineOf("SILVER", "19.5", "no time", "24", "1", "银"),
+                                QuoteLineOf("SILVER2", "19.6", "no time", "24", "1", "银")}));
+    store.Items[2].TodayTimeShare =
+        lines({"20130716,0930,2,2,2,2,7,1", "20130716,0931,2,2,2,2,7,1"});
+    EXPECT_EQ(store.GetTodayTimeShare(QStringLiteral("金-银")),
+              QStringLiteral("20130716,0930,8,10,7,9,0,[@o],11,2\r\n"));
 }
