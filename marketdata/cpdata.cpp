@@ -1,6 +1,7 @@
 #include "marketdata/cpdata.h"
 
-#include <cstdlib>
+#include <limits>
+#include <optional>
 
 #include <QDateTime>
 #include <QFile>
@@ -13,35 +14,36 @@
 
 namespace {
 
-// Larger hour or minute numbers are not a time (and would overflow the key).
-constexpr int kMaxClockNumber = 1000000;
-
 // Market types whose clock times run 8 hours ahead of the minute grid.
 bool shiftedClock(QByteArrayView type) {
     return type == "2409" || type == "2407";
 }
 
-// hh*100+mm of an "hh:mm:ss" time, shifted back 8 hours for shifted market types; -1 when the
-// time has no second ':' or its hour or minute is not a number.
-int minuteKeyOf(QByteArrayView time, QByteArrayView marketType) {
+// hh*100+mm of an "hh:mm:ss" time, shifted back 8 hours for shifted market types; none when the
+// time has no second ':', its hour or minute is not a number, or the key leaves the int range.
+// Any int is a key, -1 included.
+std::optional<int> minuteKeyOf(QByteArrayView time, QByteArrayView marketType) {
     const qsizetype first = time.indexOf(':');
     const qsizetype second = time.indexOf(':', first + 1);
     if (second < 0)
-        return -1;
+        return std::nullopt;
     auto number = [](QByteArrayView text) {
         return TryStrToInt(std::string_view(text.data(), static_cast<size_t>(text.size())));
     };
     const std::optional<int> hh = number(time.first(first));
     const std::optional<int> mm = number(time.sliced(first + 1, second - first - 1));
-    if (!hh || !mm || std::abs(*hh) > kMaxClockNumber || std::abs(*mm) > kMaxClockNumber)
-        return -1;
-    int hour = *hh;
+    if (!hh || !mm)
+        return std::nullopt;
+    long long hour = *hh;
     if (shiftedClock(marketType)) {
         hour -= 8;
         if (hour < 0)
             hour += 24;
     }
-    return hour * 100 + *mm;
+    const long long key = hour * 100 + *mm;
+    if (key < std::numeric_limits<int>::min() || key > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(key);
 }
 
 } // namespace
@@ -178,10 +180,10 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
         const QByteArrayView time = field(32);
         if (!time.contains(':'))
             continue;
-        const int key = minuteKeyOf(time, marketType);
-        if (key < 0)
+        const std::optional<int> key = minuteKeyOf(time, marketType);
+        if (!key)
             return; // not a valid time: the parse ends here
-        item.MinuteKey = QByteArray::number(key);
+        item.MinuteKey = QByteArray::number(*key);
         if (recordDate.isEmpty())
             recordDate =
                 ToBytes(FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(ServerTime)));

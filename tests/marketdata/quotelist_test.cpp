@@ -52,6 +52,12 @@ TEST_F(QuoteListTest, MinuteKeysShiftEightHoursForExchangeTypes) {
         {"00:05:10", "2407", "1605"}, {"00:05:10", "24", "5"},      {"09:30:00", "24", "930"},
         {"09:30:00", "2409", "130"},  {"07:59:59", "2409", "2359"}, {"08:00:00", "2407", "0"},
         {"23:59:00", "2409", "1559"}, {"12:00:00", "0904", "1200"},
+        // Used to end the parse here: a key of -1 was taken for a time that is no time, so this
+        // entry and every later one lost its key and minute record.
+        {"00:-1:00", "24", "-1"},     {"-1:99:00", "24", "-1"},     {"08:-1:00", "2407", "-1"},
+        {"-3:05:00", "2409", "1305"},
+        // Used to be refused as out of range though the key fits.
+        {"2000000:07:00", "24", "200000007"},
     };
     QByteArrayList lines;
     int i = 0;
