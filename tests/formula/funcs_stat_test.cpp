@@ -55,6 +55,9 @@ const Case kTurningCases[] = {
     {"ZIG(C,0)", {{"close", {1, 2, 3}}}, {1, 2, 3}},
     // A single bar used to stay unwritten (0): no leg reached it.
     {"ZIG(C,10)", {{"close", {5}}}, {5}},
+    // At zero a bar turns at once, so the trough at bar 2 lies above the peak at bar 0; the leg
+    // still runs from one to the other instead of falling away from the trough.
+    {"ZIG(C,10)", {{"close", {-2, 4, 0, 1}}}, {-2, -1, 0, 1}},
     {"PEAK(C,5,1)", {{"close", {10, 12, 11, 13, 9}}}, {0, 12, 12, 13, 13}},
     {"TROUGH(C,5,1)", {{"close", {10, 12, 11, 13, 9}}}, {0, 0, 11, 11, 11}},
     {"PEAK(C,5)", {{"close", {10, 12, 11, 13, 9}}}, {0, 12, 12, 13, 13}},
