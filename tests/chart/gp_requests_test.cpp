@@ -1,6 +1,15 @@
 // The chart's instrument switch and the reply router acting on replies (no sockets: replies are
-// handed to the router as the connection would).
+// handed to the router as the connection would), and the blocking stock K-line requests against
+// a local server.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include "chart/chartrequests.h"
 #include "chart/gp.h"
@@ -206,6 +215,157 @@ TEST_F(RouterTest, StockPeriod240ShowsDays) {
     EXPECT_EQ(chart.ZhouQi, TWeekStyle::wsDay);
     EXPECT_EQ(chart.Week, QStringLiteral("日线"));
     EXPECT_TRUE(chart.QuoteTimer.isActive()); // the day request starts the refresh
+}
+
+// A local server answering the blocking stock requests by the start of their path; it records
+// every path asked for. `OnRequest` runs as a request arrives (the chart's event loop is running).
+class StockServer {
+public:
+    StockServer() {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket* socket = m_server.nextPendingConnection();
+            auto head = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, head] {
+                head->append(socket->readAll());
+                if (!head->contains("\r\n\r\n"))
+                    return;
+                const QByteArray path = head->mid(4, head->indexOf(" HTTP/") - 4);
+                Paths.append(path);
+                if (OnRequest)
+                    OnRequest(path);
+                QByteArray body;
+                for (const auto& [start, answer] : Answers)
+                    if (path.startsWith(start)) {
+                        body = answer;
+                        break;
+                    }
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                              body);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    bool Listening() const { return m_server.isListening(); }
+    QString Host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+
+    std::vector<std::pair<QByteArray, QByteArray>> Answers;
+    QList<QByteArray> Paths;
+    std::function<void(const QByteArray&)> OnRequest;
+
+private:
+    QTcpServer m_server;
+};
+
+const QByteArray kWeeks = R"([["20130708",10.0,10.5,9.5,10.2,900,1],["20130715",10.2,10.4,10.0,)"
+                          R"(10.1,800,1]])";
+const QByteArray kToday = R"({"ret":0,"data":[[10.1,10.9,9.8,10.5,1200,5000,"20130716150000"]]})";
+const QByteArray kRunningWeek =
+    R"({"week":{"open":9.5,"high":10.6,"low":9.9,"cjsl":3000,"close":10.0}})";
+const QByteArray kPortalMinutes =
+    R"([{day:"2013-07-16 10:15:00",open:"10.1",high:"10.3",low:"10.0",close:"10.2",)"
+    R"(volume:"500"},{day:"2013-07-16 10:30:00",open:"10.2",high:"10.4",low:"10.1",)"
+    R"(close:"10.3",volume:"600"}])";
+
+class StockChainTest : public RouterTest {
+protected:
+    void SetUp() override {
+        RouterTest::SetUp();
+        ASSERT_TRUE(server.Listening());
+        SetPublicHosts(PublicHosts{server.Host(), server.Host(), server.Host()});
+        chart.ShowFs = false;
+    }
+    double lastBar(const char* name) const {
+        const Tbian* s = chart.KLineData->FindVariable(QString::fromLatin1(name));
+        return s == nullptr || s->ValueCount == 0 ? -1 : s->Values[s->ValueCount - 1];
+    }
+
+    StockServer server;
+};
+
+TEST_F(StockChainTest, EveryPeriodAsksItsServicesInOrderAndShowsTheBars) {
+    const QByteArray week = "/kline/sh/week/600000/600000";
+    const QByteArray month = "/kline/sh/month/600000/600000";
+    const QByteArray refresh = "/cssweb?type=REFRESH_KLINE&exchange=sh&stockcode=600000&period=";
+    struct Case {
+        const char* name;
+        TWeekStyle period;
+        std::vector<std::pair<QByteArray, QByteArray>> answers;
+        QList<QByteArray> asked; // path starts, in order
+        int bars;
+        double lastOpen, lastHigh, lastVol, lastTime;
+    };
+    const Case cases[] = {
+        {"week widened by the running week", TWeekStyle::wsWeek,
+         {{week + "?ram=", kWeeks}, {refresh + "week&", kToday}, {week + "_tmp?", kRunningWeek}},
+         {week + "?ram=0.", refresh + "week&radom=0.", week + "_tmp?ram=0."}, 3, 9.5, 10.9, 4200,
+         930},
+        {"month without a running month: today's bar alone", TWeekStyle::wsMonth,
+         {{month + "?ram=", kWeeks}, {refresh + "month&", kToday}},
+         {month + "?ram=0.", refresh + "month&radom=0.", month + "_tmp?ram=0."}, 3, 10.1, 10.9,
+         1200, 930},
+        {"week without today's bar: the history unmerged", TWeekStyle::wsWeek,
+         {{week + "?ram=", kWeeks}, {week + "_tmp?", kRunningWeek}},
+         {week + "?ram=0.", refresh + "week&radom=0."}, 2, 10.2, 10.4, 800, 930},
+        {"empty history ends the chain", TWeekStyle::wsWeek,
+         {{refresh + "week&", kToday}, {week + "_tmp?", kRunningWeek}}, {week + "?ram=0."}, 0, -1,
+         -1, -1, -1},
+        {"portal 15 minutes", TWeekStyle::wsMin15,
+         {{"/quotes_service/", kPortalMinutes}},
+         {"/quotes_service/api/json_v2.php/CN_MarketData.getKLineData?symbol=sh600000&scale=15&"
+          "ma=no&datalen=1023"},
+         2, 10.2, 10.4, 600, 1030},
+        {"portal one minute", TWeekStyle::wsMin1,
+         {{"/flashdata/", kPortalMinutes}},
+         {"/flashdata/hushen/4day/sh/sh600000.js?maxage=43200"}, 2, 10.2, 10.4, 600, 1030},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Answers = c.answers;
+        server.Paths.clear();
+        chart.ZhouQi = c.period;
+        openStock(QStringLiteral("600000"));
+        ASSERT_EQ(server.Paths.size(), c.asked.size());
+        for (qsizetype i = 0; i < c.asked.size(); ++i)
+            EXPECT_TRUE(server.Paths[i].startsWith(c.asked[i])) << server.Paths[i].constData();
+        EXPECT_EQ(chart.KLineData->BarCount(), c.bars);
+        EXPECT_EQ(lastBar("open"), c.lastOpen);
+        EXPECT_EQ(lastBar("high"), c.lastHigh);
+        EXPECT_EQ(lastBar("vol"), c.lastVol);
+        EXPECT_EQ(lastBar("time"), c.lastTime);
+    }
+}
+
+TEST_F(StockChainTest, BarsOfAnEarlierPeriodOrStockAreDropped) {
+    server.Answers = {{"/kline/sh/week/600000/600000?", kWeeks}, {"/cssweb", kToday}};
+    chart.ZhouQi = TWeekStyle::wsWeek;
+    // The period changes while the week history is on its way: the week bars are not shown
+    // under the new period.
+    bool switched = false;
+    server.OnRequest = [&](const QByteArray& path) {
+        if (!switched && path.contains("/week/")) {
+            switched = true;
+            chart.ZhouQi = TWeekStyle::wsMonth;
+            chart.KLineData->ClearAll();
+        }
+    };
+    openStock(QStringLiteral("600000"));
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(chart.ZhouQi, TWeekStyle::wsMonth);
+    EXPECT_EQ(chart.KLineData->BarCount(), 0);
+    // The same for another stock opened meanwhile.
+    switched = false;
+    server.OnRequest = [&](const QByteArray& path) {
+        if (!switched && path.contains("/600000/")) {
+            switched = true;
+            chart.StkLabel = QStringLiteral("600001");
+        }
+    };
+    chart.ZhouQi = TWeekStyle::wsWeek;
+    openStock(QStringLiteral("600000"));
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(chart.KLineData->BarCount(), 0);
 }
 
 } // namespace
