@@ -102,8 +102,9 @@ void DrawInfoLine(DrawPass& p) {
                           QStringLiteral("高 ") + trimmed(f, high),
                           QStringLiteral(" 低 ") + trimmed(f, low),
                           QStringLiteral(" 收 ") + trimmed(f, close)};
-        const double c1 = idx > 1 && close != 0 ? need(data.close, idx - 1) : 0;
-        // The ratios divide by the previous close: without one the line ends after the close.
+        // The ratios divide by the previous close: without one (0 or no number) the line ends
+        // after the close.
+        const double c1 = idx > 1 && close != 0 ? ValueAt(data.close, idx - 1).value_or(0) : 0;
         if (idx > 1 && close != 0 && c1 != 0) {
             const QString pct = QStringLiteral("%6.2f%%");
             items << QStringLiteral(" 幅 ") + trimmed(f, close - c1) + u'(' +

@@ -1,5 +1,7 @@
 // Pane renderer overlays: info line, legend, date axis, info board, keyboard crosshair and
 // period name.
+#include <limits>
+
 #include "draw_testing.h"
 
 namespace {
@@ -39,9 +41,13 @@ TEST_F(OverlayTest, InfoLineShowsTheLastBarWithTheDisplayShift) {
         EXPECT_TRUE(
             has(log, QStringLiteral("TextOut(%1,2,\"开 19.00\")").arg(54 + 6 * when.size() + 3)));
     }
-    // A previous close of 0 ends the line after the close (the ratios used to read "inf%").
-    set("close", 8, 0);
-    EXPECT_EQ(texts(draw(200, 200), 2, Colors::Red).size(), 5);
+    // A previous close of 0 ends the line after the close (the ratios used to read "inf%"); one
+    // that is no number does the same (it used to take the whole line away).
+    for (const double previous : {0.0, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(previous);
+        set("close", 8, previous);
+        EXPECT_EQ(texts(draw(200, 200), 2, Colors::Red).size(), 5);
+    }
     gs.ShowCursor = true;
     EXPECT_TRUE(texts(draw(200, 200), 2, Colors::Red).isEmpty());
 }
