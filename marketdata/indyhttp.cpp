@@ -1,5 +1,8 @@
 #include "marketdata/indyhttp.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -25,6 +28,29 @@ int monthOf(const QByteArray& name) {
     return 0;
 }
 
+// Two-digit years (RFC 850, and RFC 822 dates in the RFC 1123 form) fall in 1970..2069.
+int fullYear(int year) {
+    return year + (year < 70 ? 2000 : (year < 100 ? 1900 : 0));
+}
+
+// Seconds east of GMT of a zone word: "+hhmm" / "-hhmm"; any name (GMT, UT, UTC, ...) or no
+// word at all counts as GMT. Empty when a numeric offset is malformed.
+std::optional<int> zoneOffset(const QByteArray& zone) {
+    if (!zone.startsWith('+') && !zone.startsWith('-'))
+        return 0;
+    const QByteArray digits = zone.mid(1);
+    if (digits.size() != 4 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        }))
+        return std::nullopt;
+    const int hours = digits.left(2).toInt();
+    const int minutes = digits.right(2).toInt();
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    const int seconds = (hours * 60 + minutes) * 60;
+    return zone.startsWith('-') ? -seconds : seconds;
+}
+
 } // namespace
 
 QDateTime ParseHttpDate(const QByteArray& value) {
@@ -33,6 +59,7 @@ QDateTime ParseHttpDate(const QByteArray& value) {
     int month = 0;
     int year = 0;
     QByteArray clock;
+    QByteArray zone;
     if (words.size() == 5 && !words[0].endsWith(',') && monthOf(words[1]) > 0) {
         // asctime: Fri Jul 12 02:00:00 2013
         month = monthOf(words[1]);
@@ -44,21 +71,23 @@ QDateTime ParseHttpDate(const QByteArray& value) {
         const QList<QByteArray> dmy = words[1].split('-');
         day = dmy[0].toInt();
         month = monthOf(dmy[1]);
-        year = dmy[2].toInt();
-        year += year < 70 ? 2000 : (year < 100 ? 1900 : 0);
+        year = fullYear(dmy[2].toInt());
         clock = words[2];
-    } else if (words.size() == 6) {
-        // RFC 1123: Fri, 12 Jul 2013 02:00:00 GMT
+        zone = words[3];
+    } else if (words.size() == 5 || words.size() == 6) {
+        // RFC 1123: Fri, 12 Jul 2013 02:00:00 GMT (the zone may be missing)
         day = words[1].toInt();
         month = monthOf(words[2]);
-        year = words[3].toInt();
+        year = words[3].size() <= 2 ? fullYear(words[3].toInt()) : words[3].toInt();
         clock = words[4];
+        zone = words.size() == 6 ? words[5] : QByteArray();
     }
     const QTime time = QTime::fromString(QString::fromLatin1(clock), QStringLiteral("hh:mm:ss"));
     const QDate date(year, month, day);
-    if (!date.isValid() || !time.isValid())
+    const std::optional<int> offset = zoneOffset(zone);
+    if (!date.isValid() || !time.isValid() || !offset)
         return {};
-    return QDateTime(date, time, Qt::UTC);
+    return QDateTime(date, time, Qt::UTC).addSecs(-*offset);
 }
 
 Tindyhttp::Tindyhttp(int timeoutSeconds) : m_timeoutMs(timeoutSeconds * kMsPerSecond) {}

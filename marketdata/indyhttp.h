@@ -29,5 +29,6 @@ private:
 };
 
 // Parses an HTTP Date header ("Fri, 12 Jul 2013 02:00:00 GMT", also the RFC 850 and asctime
-// forms) as a UTC date-time; invalid when it is none of them.
+// forms) as a UTC date-time. A "+hhmm"/"-hhmm" zone is honoured, a missing or named one is GMT;
+// two-digit years fall in 1970..2069. Invalid when it is none of these forms.
 QDateTime ParseHttpDate(const QByteArray& value);

@@ -133,6 +133,23 @@ TEST(HttpDate, ParsesTheThreeForms) {
         EXPECT_FALSE(ParseHttpDate(bad).isValid()) << bad;
 }
 
+TEST(HttpDate, ZonesAndShortYearsGiveTheSameInstant) {
+    // Used to read "10:00:05 +0800" as 10:00:05 GMT (8 hours late), a two-digit year of the
+    // RFC 1123 form as the year 13, and a date without a zone as no date at all.
+    const QDateTime expected(QDate(2013, 7, 12), QTime(2, 0, 5), Qt::UTC);
+    for (const char* header :
+         {"Fri, 12 Jul 2013 02:00:05 GMT", "Fri, 12 Jul 2013 02:00:05 UTC",
+          "Fri, 12 Jul 2013 02:00:05 UT", "Fri, 12 Jul 2013 02:00:05 +0000",
+          "Fri, 12 Jul 2013 10:00:05 +0800", "Thu, 11 Jul 2013 21:30:05 -0430",
+          "Sat, 13 Jul 2013 00:00:05 +2200", "Fri, 12 Jul 13 02:00:05 GMT",
+          "Fri, 12 Jul 2013 02:00:05", "Friday, 12-Jul-13 10:00:05 +0800"}) {
+        EXPECT_EQ(ParseHttpDate(header), expected) << header;
+    }
+    for (const char* bad : {"Fri, 12 Jul 2013 02:00:05 +08", "Fri, 12 Jul 2013 02:00:05 +0860",
+                            "Fri, 12 Jul 2013 02:00:05 +2400", "Fri, 12 Jul 2013 02:00:05 +08:00"})
+        EXPECT_FALSE(ParseHttpDate(bad).isValid()) << bad;
+}
+
 namespace {
 
 class AsyncGet : public WorkFolder {
