@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include <QImage>
@@ -96,7 +95,9 @@ void penLine(ICanvas& canvas, TColor color, int x0, int y0, int x1, int y1) {
 void diagonalFill(ICanvas& canvas, TColor from, TColor to, BackStyle style) {
     const int w = canvas.Width();
     const int h = canvas.Height();
-    const float d = std::sqrt(static_cast<float>(w) * w + static_cast<float>(h) * h);
+    // The sum of squares is whole; beyond 2^24 a float would round it before the root.
+    const float d =
+        static_cast<float>(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
     const GradientSteps steps(from, to, d);
     const bool flipX = style == BackStyle::wRightTop || style == BackStyle::wRightBottom;
     const bool flipY = style == BackStyle::wLeftBottom || style == BackStyle::wRightBottom;
@@ -366,8 +367,8 @@ void AxisFormat(int width, int& divisor, double value) {
     divisor = 1;
     if (!std::isfinite(value))
         return;
-    char text[400];
-    const int length = std::snprintf(text, sizeof text, "%.0f", value);
+    // Counted as the renderer writes the value: half away from zero on its 15-digit decimal.
+    const qsizetype length = FloatToStrF(value, 0).size();
     if (length > width && length <= MaxAxisDigits)
         divisor = Trunc(std::pow(10.0, length - width));
 }

@@ -330,6 +330,31 @@ TEST(GradientFill, EveryDirection) {
     }
 }
 
+TEST(GradientFill, DiagonalOfALargeImageFromItsWholeSumOfSquares) {
+    // Used to sum the squares in single precision: above 2^24 (a diagonal past 4096 pixels) an
+    // odd sum was rounded before the root, the diagonal came out one unit low and pixels near a
+    // rounding edge got the neighbouring value.
+    struct Case {
+        int w;
+        TColor from;
+        int x;
+        int red;
+    };
+    const std::vector<Case> cases = {
+        {6145, Colors::White, 1229, 230}, {6145, Colors::White, 3687, 179},
+        {6149, Gray(253), 559, 241},      {6149, Gray(253), 5031, 149},
+        {6155, Colors::White, 1231, 230},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w);
+        SCOPED_TRACE(c.x);
+        QImage image = filled(c.w, 2, Colors::Blue);
+        RasterCanvas canvas(image);
+        GradientFill(&canvas, c.from, Colors::Black, BackStyle::wLeftTop);
+        EXPECT_EQ(qRed(image.pixel(c.x, 0)), c.red);
+    }
+}
+
 TEST(GradientFill, HorizontalDirectionsFillWholeColumnsOnALargeImage) {
     EnsureGuiApplication();
     for (BackStyle style : {BackStyle::wLeft, BackStyle::wRight}) {
@@ -494,6 +519,11 @@ TEST(AxisFormat, DivisorForLongIntegerParts) {
         {6, 1e13, 1},       // longer than 12 characters
         {6, 999999999999.0, 1000000},
         {6, std::numeric_limits<double>::quiet_NaN(), 1},
+        // Used to count the binary value's own rounding (99999): the axis writes its 15-digit
+        // decimal 99999.5000000000, which rounds to 100000.
+        {5, 99999.49999999999, 10},
+        {5, -9999.499999999999, 10},
+        {5, 99999.4999999, 1},
     };
     for (const auto& c : cases) {
         int divisor = -3;
