@@ -247,7 +247,8 @@ bool TGS::FlattenStatement(const QString& statement, int line, StringList& outpu
         const QString content = rest.mid(open + 1, close - open - 1);
         const QString after = rest.mid(close + 1);
         const bool closesRest = close == rest.size() - 1;
-        if (CountOperators(content) == 0 && before.isEmpty() && closesRest)
+        // A whole call with simple arguments is final; a group stands for its content.
+        if (!name.isEmpty() && CountOperators(content) == 0 && before.isEmpty() && closesRest)
             break;
 
         QString expression = content;
@@ -278,7 +279,8 @@ bool TGS::FlattenStatement(const QString& statement, int line, StringList& outpu
 
 bool TGS::FlattenExpression(const QString& statement, const QString& attributes, int line,
                             StringList& output) {
-    const Sign sign = FindAssignment(statement, false, false);
+    // The literal is back in place here: a sign inside it is text, not the assignment.
+    const Sign sign = FindAssignment(statement, false, true);
     const QString prefix = sign.Found() ? statement.left(sign.Pos + sign.Length) : QString();
     const QString rest = sign.Found() ? statement.mid(sign.Pos + sign.Length) : statement;
     if (CountOperators(rest) <= 1) {

@@ -122,6 +122,22 @@ const CompileCase kCases[] = {
      "PARTLINE(MA(C*2,5),1)",
      true,
      {S("@_0_0:=C*2"), S("L_0_1:=MA(@_0_0,5)"), S("PARTLINE(L_0_1,1)")}},
+    // Used to compile to X:=(C) and X:=(@_0_0), calls without a function name that computed
+    // nothing; a group around a simple operand stands for that operand.
+    {"GroupAroundASingleOperand", "X:=(C)", true, {S("X:=C")}},
+    {"DoubleGroup", "X:=((A+B))", true, {S("@_0_0:=A+B"), S("X:=@_0_0")}},
+    {"GroupAroundACall", "X:(MA(C,5)),COLORRED", true, {S("@_0_0:=MA(C,5)"), S("X:@_0_0,COLORRED")}},
+    {"NamelessGroup", "(C)", true, {S("C")}},
+    // Used to take a sign inside the text for the assignment and break the text up:
+    // DRAWTEXT(L_0_0,L,'a=@_0_1-d') after @_0_1:=b+c.
+    {"SignAndOperatorsInsideQuotedText",
+     "DRAWTEXT(C>O,L,'a=b+c-d')",
+     true,
+     {S("L_0_0:=C>O"), S("DRAWTEXT(L_0_0,L,'a=b+c-d')")}},
+    {"ColonAndOperatorsInsideQuotedText",
+     "X=DRAWTEXT(C>O,L,'x:y+z-w')",
+     true,
+     {S("@_0_0:=C>O"), S("X=DRAWTEXT(@_0_0,L,'x:y+z-w')")}},
     // The argument's temporary is named before the statements of its parts are output.
     {"TemporaryNamedBeforeItsParts",
      "X:=MA(A+B*C,5)",
