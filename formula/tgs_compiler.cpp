@@ -98,6 +98,14 @@ QStringList tokenise(const QString& text) {
     return tokens;
 }
 
+// Temporaries FlattenExpression outputs before the statement of `expression` itself.
+int partsBefore(const QString& expression) {
+    if (TGS::CountOperators(expression) <= 1)
+        return 0;
+    const auto tokens = static_cast<int>(tokenise(expression).size());
+    return tokens > 3 ? (tokens - 3) / 2 : 0;
+}
+
 QString tempName(const char* kind, int line, int counter) {
     return QLatin1String(kind) + QString::number(line) + QLatin1Char('_') +
            QString::number(counter);
@@ -224,7 +232,9 @@ bool TGS::FlattenStatement(const QString& statement, int line, StringList& outpu
         const QString expression = restore(text);
         QString name = FindTempFor(expression, output);
         if (name.isEmpty()) {
-            name = tempName(kind, line, output.Count());
+            // Numbered by the place of its own statement, after its parts, so that no part
+            // shares its name.
+            name = tempName(kind, line, output.Count() + partsBefore(expression));
             if (!FlattenExpression(name + QLatin1String(":=") + expression, QString(), line,
                                    output))
                 failed = true;

@@ -138,11 +138,18 @@ const CompileCase kCases[] = {
      "X=DRAWTEXT(C>O,L,'x:y+z-w')",
      true,
      {S("@_0_0:=C>O"), S("X=DRAWTEXT(@_0_0,L,'x:y+z-w')")}},
-    // The argument's temporary is named before the statements of its parts are output.
-    {"TemporaryNamedBeforeItsParts",
+    // An argument's temporary is numbered after the statements of its parts. Used to share
+    // the number of its first part (@_0_0:=B*C, @_0_0:=A+@_0_0), so a later B*C reused a name
+    // that held A+B*C by then.
+    {"TemporaryNumberedAfterItsParts",
      "X:=MA(A+B*C,5)",
      true,
-     {S("@_0_0:=B*C"), S("@_0_0:=A+@_0_0"), S("X:=MA(@_0_0,5)")}},
+     {S("@_0_0:=B*C"), S("@_0_1:=A+@_0_0"), S("X:=MA(@_0_1,5)")}},
+    {"ReuseOfAPartOfAnArgument",
+     "X:=IF(C>O AND C>1,1,0);STICKLINE(C>O,C,O,3,0)",
+     true,
+     {S("@_0_0:=C>O"), S("@_0_1:=C>1"), S("@_0_2:=@_0_0&@_0_1"), S("X:=IF(@_0_2,1,0)"),
+      S("STICKLINE(@_0_0,C,O,3,0)")}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formula, CompileTest, ::testing::ValuesIn(kCases),

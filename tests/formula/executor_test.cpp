@@ -127,8 +127,10 @@ TEST_F(ExecutorTest, OperatorsAndSingleOperands) {
         {"X:=C;X:=X+1", "x", {11, 13, 12, 14, 1}},
         {"X:=(C)", "x", {10, 12, 11, 13, 0}},
         {"X:=((C-O))", "x", {-1, 1, -1, 1, 0}},
-        // @_0_0:=O*2; @_0_0:=C+@_0_0; X:=MAX(@_0_0,0): one temporary holds both steps.
+        // @_0_0:=O*2; @_0_1:=C+@_0_0; X:=MAX(@_0_1,0).
         {"X:=MAX(C+O*2,0)", "x", {32, 34, 35, 37, 0}},
+        // Y reuses @_0_0:=O*2; it used to read C+O*2, written into the same name afterwards.
+        {"X:=MAX(C+O*2,0);Y:=MAX(O*2,0)", "y", {22, 22, 24, 24, 0}},
     };
     for (const ValueCase& c : cases) {
         install(c.formula);
