@@ -98,6 +98,14 @@ QStringList tokenise(const QString& text) {
     return tokens;
 }
 
+// Temporaries FlattenExpression outputs before the statement of `expression` itself.
+int partsBefore(const QString& expression) {
+    if (TGS::CountOperators(expression) <= 1)
+        return 0;
+    const auto tokens = static_cast<int>(tokenise(expression).size());
+    return tokens > 3 ? (tokens - 3) / 2 : 0;
+}
+
 QString tempName(const char* kind, int line, int counter) {
     return QLatin1String(kind) + QString::number(line) + QLatin1Char('_') +
            QString::number(counter);
@@ -224,7 +232,9 @@ bool TGS::FlattenStatement(const QString& statement, int line, StringList& outpu
         const QString expression = restore(text);
         QString name = FindTempFor(expression, output);
         if (name.isEmpty()) {
-            name = tempName(kind, line, output.Count());
+            // Numbered by the place of its own statement, after its parts, so that no part
+            // shares its name.
+            name = tempName(kind, line, output.Count() + partsBefore(expression));
             if (!FlattenExpression(name + QLatin1String(":=") + expression, QString(), line,
                                    output))
                 failed = true;
@@ -247,7 +257,8 @@ bool TGS::FlattenStatement(const QString& statement, int line, StringList& outpu
         const QString content = rest.mid(open + 1, close - open - 1);
         const QString after = rest.mid(close + 1);
         const bool closesRest = close == rest.size() - 1;
-        if (CountOperators(content) == 0 && before.isEmpty() && closesRest)
+        // A whole call with simple arguments is final; a group stands for its content.
+        if (!name.isEmpty() && CountOperators(content) == 0 && before.isEmpty() && closesRest)
             break;
 
         QString expression = content;
@@ -278,7 +289,8 @@ bool TGS::FlattenStatement(const QString& statement, int line, StringList& outpu
 
 bool TGS::FlattenExpression(const QString& statement, const QString& attributes, int line,
                             StringList& output) {
-    const Sign sign = FindAssignment(statement, false, false);
+    // The literal is back in place here: a sign inside it is text, not the assignment.
+    const Sign sign = FindAssignment(statement, false, true);
     const QString prefix = sign.Found() ? statement.left(sign.Pos + sign.Length) : QString();
     const QString rest = sign.Found() ? statement.mid(sign.Pos + sign.Length) : statement;
     if (CountOperators(rest) <= 1) {

@@ -122,11 +122,34 @@ const CompileCase kCases[] = {
      "PARTLINE(MA(C*2,5),1)",
      true,
      {S("@_0_0:=C*2"), S("L_0_1:=MA(@_0_0,5)"), S("PARTLINE(L_0_1,1)")}},
-    // The argument's temporary is named before the statements of its parts are output.
-    {"TemporaryNamedBeforeItsParts",
+    // Used to compile to X:=(C) and X:=(@_0_0), calls without a function name that computed
+    // nothing; a group around a simple operand stands for that operand.
+    {"GroupAroundASingleOperand", "X:=(C)", true, {S("X:=C")}},
+    {"DoubleGroup", "X:=((A+B))", true, {S("@_0_0:=A+B"), S("X:=@_0_0")}},
+    {"GroupAroundACall", "X:(MA(C,5)),COLORRED", true, {S("@_0_0:=MA(C,5)"), S("X:@_0_0,COLORRED")}},
+    {"NamelessGroup", "(C)", true, {S("C")}},
+    // Used to take a sign inside the text for the assignment and break the text up:
+    // DRAWTEXT(L_0_0,L,'a=@_0_1-d') after @_0_1:=b+c.
+    {"SignAndOperatorsInsideQuotedText",
+     "DRAWTEXT(C>O,L,'a=b+c-d')",
+     true,
+     {S("L_0_0:=C>O"), S("DRAWTEXT(L_0_0,L,'a=b+c-d')")}},
+    {"ColonAndOperatorsInsideQuotedText",
+     "X=DRAWTEXT(C>O,L,'x:y+z-w')",
+     true,
+     {S("@_0_0:=C>O"), S("X=DRAWTEXT(@_0_0,L,'x:y+z-w')")}},
+    // An argument's temporary is numbered after the statements of its parts. Used to share
+    // the number of its first part (@_0_0:=B*C, @_0_0:=A+@_0_0), so a later B*C reused a name
+    // that held A+B*C by then.
+    {"TemporaryNumberedAfterItsParts",
      "X:=MA(A+B*C,5)",
      true,
-     {S("@_0_0:=B*C"), S("@_0_0:=A+@_0_0"), S("X:=MA(@_0_0,5)")}},
+     {S("@_0_0:=B*C"), S("@_0_1:=A+@_0_0"), S("X:=MA(@_0_1,5)")}},
+    {"ReuseOfAPartOfAnArgument",
+     "X:=IF(C>O AND C>1,1,0);STICKLINE(C>O,C,O,3,0)",
+     true,
+     {S("@_0_0:=C>O"), S("@_0_1:=C>1"), S("@_0_2:=@_0_0&@_0_1"), S("X:=IF(@_0_2,1,0)"),
+      S("STICKLINE(@_0_0,C,O,3,0)")}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formula, CompileTest, ::testing::ValuesIn(kCases),

@@ -80,6 +80,7 @@ TEST_F(ExecutorTest, OutputRecordsByteForByte) {
          {QStringLiteral("syline=c::colorwhite,"), QStringLiteral("syline=5::colorblue")}},
         {"DRAWTEXT(C>O,L,'Up')", {QStringLiteral("drawtext=l_0_0,l,'up'")}},
         {"DRAWTEXT(C>O,L,'a:b=c')", {QStringLiteral("drawtext=l_0_0,l,'a:b=c'")}},
+        {"DRAWTEXT(C>O,L,'a=b+c-d')", {QStringLiteral("drawtext=l_0_0,l,'a=b+c-d'")}},
         {"X:HHVBARS(C,10)", {QStringLiteral("syline=x::colorwhite,")}},
         {"A:C;B:C,COLORRED;C1:C;D:C;E:C;F:C;G:C;H:C",
          {QStringLiteral("syline=a::colorwhite,"), QStringLiteral("syline=b::colorred"),
@@ -124,8 +125,12 @@ TEST_F(ExecutorTest, OperatorsAndSingleOperands) {
          "x",
          {2, 2 * std::log10(12.0), 2 * std::log10(11.0), 2 * std::log10(13.0), -inf}},
         {"X:=C;X:=X+1", "x", {11, 13, 12, 14, 1}},
-        // @_0_0:=O*2; @_0_0:=C+@_0_0; X:=MAX(@_0_0,0): one temporary holds both steps.
+        {"X:=(C)", "x", {10, 12, 11, 13, 0}},
+        {"X:=((C-O))", "x", {-1, 1, -1, 1, 0}},
+        // @_0_0:=O*2; @_0_1:=C+@_0_0; X:=MAX(@_0_1,0).
         {"X:=MAX(C+O*2,0)", "x", {32, 34, 35, 37, 0}},
+        // Y reuses @_0_0:=O*2; it used to read C+O*2, written into the same name afterwards.
+        {"X:=MAX(C+O*2,0);Y:=MAX(O*2,0)", "y", {22, 22, 24, 24, 0}},
     };
     for (const ValueCase& c : cases) {
         install(c.formula);
