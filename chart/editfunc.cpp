@@ -53,6 +53,9 @@ void TEditFunc1::buildControls() {
     drawk->setChecked(true);
     Button1 = new QPushButton(QStringLiteral("保存"), this);
     Button2 = new QPushButton(QStringLiteral("取消"), this);
+    // Only a click saves: Enter in a field must not press a default button.
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
 
     auto* header = new QHBoxLayout;
     header->addWidget(new QLabel(QStringLiteral("公式名称"), this));

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QApplication>
+#include <QKeyEvent>
 
 #include "chart/editfunc.h"
 #include "chart/modalrunner.h"
@@ -471,6 +473,29 @@ TEST_F(EditorDialogTest, ExecEndsWithTheButtons) {
     TEditFunc1 second;
     QTimer::singleShot(0, &second, [&second] { second.Button2->click(); });
     EXPECT_EQ(second.exec(), QDialog::Rejected);
+}
+
+TEST_F(EditorDialogTest, EnterInAFieldDoesNotSave) {
+    // Used to save and close the editor: Enter pressed 保存 as the dialog's default button,
+    // and the chart then wrote the formula file.
+    open(lines({"TECHNAME:=ABC", "N:=INPUT(1,9,5,5);", "A:MA(C,N);"}));
+    const std::pair<const char*, QWidget*> fields[] = {
+        {"name", editor.e_Name},          {"description", editor.Title},
+        {"main-pane switch", editor.drawk}, {"parameter name", editor.le_c[0]},
+        {"last default", editor.ed_default[15]},
+    };
+    for (const auto& [what, field] : fields) {
+        SCOPED_TRACE(what);
+        field->setFocus();
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(field, &press);
+        }
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.result(), QDialog::Rejected);
+        EXPECT_EQ(editor.Memo1->toPlainText(), QStringLiteral("A:MA(C,N);"));
+    }
+    EXPECT_TRUE(sink.Shown.isEmpty());
 }
 
 // The chart command, with the dialog run by a test runner.
