@@ -149,7 +149,8 @@ void TGP::paintKLine(ICanvas& frame) {
     }
     int visible = Trunc((ChartWidth - l - r) / Scale);
     if (visible < 4) {
-        Scale = std::max(1, Trunc(Scale / 2));
+        // Halved in 64 bits: any width the Scale setter accepts halves instead of throwing.
+        Scale = static_cast<double>(std::max(1LL, Trunc64(Scale / 2)));
         visible = Trunc((ChartWidth - l - r) / Scale);
     }
     // A width change or a zoom keeps the bar at the right edge where it was.

@@ -332,6 +332,22 @@ TEST_F(ChartTest, KLineAnchoring) {
     EXPECT_EQ(chart.LeftBar, 0); // 3 + 5 - 380 is clamped
 }
 
+// Used to throw from every paint once a bar width of 2^32 or more had been accepted, so the
+// chart never drew again; such a width is halved like any other, one paint at a time.
+TEST_F(ChartTest, HugeBarWidthIsHalvedNotFatal) {
+    feedBars(400);
+    kLineView(800);
+    chart.SetScale(1e10);
+    EXPECT_EQ(chart.Scale, 5e9);
+    int paints = 1;
+    while (chart.VisibleBars() < 4 && paints < 64) {
+        chart.Paint();
+        ++paints;
+    }
+    EXPECT_GE(chart.VisibleBars(), 4);
+    EXPECT_GT(chart.Scale, 760.0 / 8); // halving stopped as soon as four bars fit
+}
+
 TEST_F(ChartTest, TabBarStopsAtTheRightEdgeAndDrawsTheModeButton) {
     kLineView(1000);
     EXPECT_EQ(chart.TabWidths[0], 40);
