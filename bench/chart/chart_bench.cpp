@@ -13,6 +13,7 @@
 
 #include "chart/gp.h"
 #include "marketdata/imgss.h"
+#include "bench/benchmain.h"
 
 namespace {
 
@@ -104,11 +105,5 @@ BENCHMARK(BM_WindowRuns)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

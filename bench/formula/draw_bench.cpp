@@ -11,6 +11,7 @@
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
 #include "tests/formula/sample_chart.h"
+#include "bench/benchmain.h"
 
 namespace {
 
@@ -94,11 +95,5 @@ BENCHMARK(BM_FrameFromCache)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -12,6 +12,7 @@
 
 #include "marketdata/cpdata.h"
 #include "marketdata/textlines.h"
+#include "bench/benchmain.h"
 
 namespace {
 
@@ -112,9 +113,5 @@ BENCHMARK(BM_BareAppends)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 
 #include "platform/rastercanvas.h"
+#include "bench/benchmain.h"
 
 namespace {
 
@@ -202,11 +203,5 @@ BENCHMARK(BM_TextOutChinese);
 BENCHMARK(BM_TextWidth);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QGuiApplication>(argc, argv);
 }
