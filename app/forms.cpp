@@ -59,3 +59,7 @@ void RequestTerminate() {
 bool TerminateRequested() {
     return g_terminate;
 }
+
+void CancelTerminate() {
+    g_terminate = false;
+}

@@ -45,3 +45,6 @@ QString ApplicationTitle();
 // Tells the application to end: the message loop stops as soon as it runs, or does not start.
 void RequestTerminate();
 bool TerminateRequested();
+// Takes a request back before the message loop has acted on it (for tests that make several
+// windows in one program).
+void CancelTerminate();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 
 #include "app/alignpanel.h"
 #include "app/sitesettings.h"
+#include "app/webpanel.h"
 #include "marketdata/debuglog.h"
 #include "platform/stringlist.h"
 
@@ -17,6 +19,9 @@ class QAction;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPainter;
+class QToolButton;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
@@ -29,13 +34,19 @@ class QTimer;
 class TGPLIST;
 class TGP;
 class TPopupNotifier;
+struct TStockInfo;
 
 // What the main window takes from its surroundings: the command line and the folder of the
 // program file (where error files go). Tests give their own.
 struct MainWindowEnvironment {
     QStringList Arguments = QCoreApplication::arguments();
     QString ProgramFolder = QCoreApplication::applicationDirPath();
+    // Makes the web panel the working screen attaches to pwebp.
+    WebPanelFactory WebPanels = DefaultWebPanelFactory();
 };
+
+// Opens `record` in `chart` through SetStock with the values the chart takes.
+void SetStockFromRecord(TGP& chart, const TStockInfo& record);
 
 // The main window: a borderless window that starts as the login panel and becomes the working
 // screen after login. Its areas: the design (containers and controls), set-up and local files,
@@ -70,6 +81,92 @@ public:
     void simgclose1Click();
     // A second copy asked this window to come to the front.
     void ComeForward();
+
+    // ---- Server requests and heartbeat ----
+    // Blocking GET of at most SyncGetTimeoutSeconds; the gzip-decoded body, '' on failure.
+    QString HttpGetSync(const QString& url);
+    // Posts a GET on hc1 and returns at once; the answer reaches rdr1DataReceived.
+    void HttpGetAsync(const QString& url);
+    // Keeps AccountServer when it answers "ok"; otherwise doubles the heartbeat interval (up to
+    // kMaxHeartbeatMs) and switches to the first address of AccountServers that answers "ok".
+    void ProbeServers();
+    // The presence heartbeat: asks the information server for the number of users online.
+    void tm_serverTimer();
+    int SyncGetTimeoutSeconds = 10;
+
+    // ---- Login and SMS registration ----
+    // The login: checks the fields, asks the account server (three tries with probes between
+    // them) and builds the working screen on success.
+    void Button1Click();
+    // The verification code: generates it, has the account server send it and registers.
+    void Button3Click();
+    // The last generated verification code; '' when none.
+    QString SmsCode;
+    // Draws a verification code 0..9999; tests replace it.
+    std::function<int()> NewSmsCode;
+
+    // ---- Working screen ----
+    // Everything a successful login builds, in order; runs once.
+    void BuildWorkingScreen();
+    // The wait for the first quote list: at most this many checks, this far apart.
+    int ProductWaitTries = 60;
+    int ProductWaitMs = 1000;
+    // Product numbers (rows of ProductList) of MiniChart1..MiniChart4.
+    std::array<int, 4> MiniProducts{0, 1, 7, 4};
+    // The mini charts in the order of the table, null before login.
+    std::array<TGP*, 4> MiniCharts() const {
+        return {MiniChart1, MiniChart2, MiniChart3, MiniChart4};
+    }
+    // The web panel on pwebp; null before login.
+    std::unique_ptr<WebPanel> Browser;
+
+    // ---- Quote view and product picker ----
+    // Quote view (true) or chart view (false).
+    void ShowQuoteView(bool AShow);
+    // Opens row AIndex of ProductList in GP1; a number that is no row does nothing.
+    void ShowProduct(int AIndex);
+    // Shows GP1 with indicator AName in its selected window (APane when none is selected).
+    void ShowIndicatorChart(const QString& AName, int APane);
+    void SelectPrevProduct();
+    void SelectNextProduct();
+    void GplDblClick();
+    void GplKeyDown(int& key);
+    void GplgpDblClick();
+    // The window's key handlers while KeyPreview is on; true when the key was consumed.
+    bool FormKeyPress(const QString& text);
+    bool FormKeyDown(int key);
+    void GpcodeChange();
+    void GpcodeKeyDown(int key);
+    void GpcodeExit();
+    void GplistDrawItem(QPainter& painter, int index, const QRect& rect, bool selected);
+    void GplistDblClick();
+    void GplistKeyDown(int key);
+    void SpeedButton1Click();
+    // Mini-chart menus: chart 0..3 (menuclick .. menuclick4) takes product p.
+    void MiniChartMenuClick(int chart, int product);
+    void menuclick(int product) { MiniChartMenuClick(0, product); }
+    void menuclick2(int product) { MiniChartMenuClick(1, product); }
+    void menuclick3(int product) { MiniChartMenuClick(2, product); }
+    void menuclick4(int product) { MiniChartMenuClick(3, product); }
+    // Clicks on the mini-chart pictures: ShowProduct with the picture's tag.
+    void Image8Click();
+    void Image10Click();
+    void Image11Click();
+    void Image12Click();
+    void lfl2Click();
+    void lfl3Click();
+    void TabSheet4Show();
+    void ToolButton7Click();
+    void topb5MouseEnter();
+    void topb5MouseLeave();
+    // Whether the window's key handlers see keys before the focused control.
+    bool KeyPreview() const { return m_keyPreview; }
+    void SetKeyPreview(bool on);
+    // The product numbers the mini-chart pictures carry (their tags), Image8, Image10, Image11,
+    // Image12 in this order.
+    std::array<int, 4> OverlayTags{0, 1, 7, 4};
+    // Whether TabSheet4 has become the active page.
+    bool TabSheet4Active = false;
 
     // ---- Fields used across the main window's areas ----
     QString VersionText;
@@ -154,6 +251,9 @@ public:
     QLabel *sb1, *buttom_news;
     QLabel *Image7, *Image13;
     QWidget* kb;
+    QLineEdit* Gpcode = nullptr;
+    QListWidget* Gplist = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
     QWidget* TB;
     QTabWidget* PageControl1;
     QWidget* pkmenu;
@@ -197,10 +297,19 @@ private:
     void BuildWebPanelAndFrame();
     void BuildTimersAndMenus();
     void BuildComponents();
+    void BuildPicker();
+    void MaximizeToWorkArea();
+    void ShowBottomBar();
     void LayoutLoginPanel();
     void RunFormCreate();
+    void openRecord(TStockInfo* record, bool viaQuoteList);
+    bool previewKey(QObject* watched, QEvent* event);
+    // Clicks and hovers of the quote view's pictures and labels; true consumes.
+    bool quoteViewEvent(QObject* watched, QEvent* event);
 
     MainWindowEnvironment m_environment;
+    bool m_keyPreview = false;
+    bool m_workingScreenBuilt = false;
 };
 
 // The designed size of the main window, and its size before login.
@@ -208,3 +317,5 @@ inline constexpr int kDesignWidth = 1175;
 inline constexpr int kDesignHeight = 688;
 inline constexpr int kLoginWidth = 950;
 inline constexpr int kLoginHeight = 500;
+// The longest heartbeat interval the server probe doubles it to.
+inline constexpr int kMaxHeartbeatMs = 600000;

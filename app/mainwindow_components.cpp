@@ -45,8 +45,3 @@ void TForm1::BuildComponents() {
     hc1 = new AsyncHttpGet(this);
     hc1->OnReply = [this](const AsyncReply& reply) { rdr1DataReceived(reply); };
 }
-
-void TForm1::rdr1DataReceived(const AsyncReply& /*reply*/) {
-    // Replies are told apart by request path only; no path is handled here yet, so every
-    // reply is dropped.
-}

@@ -171,6 +171,17 @@ void TForm1::BuildLoginPanel() {
     simgclose1->setCursor(Qt::PointingHandCursor);
     simgclose1->installEventFilter(this);
     Panel3->SetAfterRealign([this] { LayoutLoginPanel(); });
+
+    // The password field also takes the verification code: both are masked.
+    le_phoneyz->setEchoMode(QLineEdit::Password);
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
+    connect(le_phoneyz, &QLineEdit::returnPressed, this, [this] {
+        Guarded([this] {
+            if (Button1->isEnabled())
+                Button1Click();
+        });
+    });
 }
 
 void TForm1::LayoutLoginPanel() {
@@ -336,6 +347,7 @@ void TForm1::BuildTimersAndMenus() {
     pmenufs2 = new QMenu(this);
     pmenufs3 = new QMenu(this);
     pmenufs4 = new QMenu(this);
+    connect(tm_server, &QTimer::timeout, this, [this] { Guarded([this] { tm_serverTimer(); }); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -48,6 +48,7 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
     BuildWebPanelAndFrame();
     BuildTimersAndMenus();
     BuildComponents();
+    BuildPicker();
     // The built-in addresses hold however far the set-up gets: the show handler gives them to
     // the store even when the set-up stopped early.
     Site = LoadSiteSettings();

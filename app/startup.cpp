@@ -10,6 +10,7 @@
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
 #include "app/splash.h"
+#include "app/webpanel.h"
 #include "app/zipentry.h"
 #include "marketdata/imgss.h"
 
@@ -43,6 +44,7 @@ int RunProgram(int argc, char** argv) {
     if (!IsLauncherWord(argc > 1 ? argv[1] : nullptr))
         return 0;
 
+    PrepareWebPanelBeforeApplication();
     QApplication app(argc, argv);
     BoxMessageSink boxes;
     ScopedMessageSink sink(&boxes);

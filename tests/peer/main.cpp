@@ -1,4 +1,4 @@
-// talvero-peer: the loopback stand-in for the maker's list and data servers.
+// talvero-peer: the loopback stand-in for the maker's servers and the broker's quote services.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,8 @@
 #include "peer.h"
 
 namespace {
+
+constexpr auto kBanner = "talvero-peer serving the maker's and the broker's servers on %s:%d\n";
 
 // Writes the bound port to `path` through a temporary file, so a reader never sees half of it.
 bool WritePortFile(const std::string& path, int port) {
@@ -50,8 +52,7 @@ int main(int argc, char** argv) {
     peer::Peer server;
     server.SetGzip(gzip);
     if (portFile.empty()) {
-        std::printf("talvero-peer serving the list and data servers on %s:%d\n", host.c_str(),
-                    port);
+        std::printf(kBanner, host.c_str(), port);
         std::fflush(stdout);
         return server.Listen(port, host) ? 0 : 1;
     }
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "talvero-peer: cannot write %s\n", portFile.c_str());
         return 1;
     }
-    std::printf("talvero-peer serving the list and data servers on %s:%d\n", host.c_str(), bound);
+    std::printf(kBanner, host.c_str(), bound);
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -7,6 +7,11 @@
 #include <regex>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <httplib.h>
 #include <zlib.h>
 
@@ -86,6 +91,23 @@ std::string Gzip(const std::string& data) {
     return out;
 }
 
+std::string DeadAddress() {
+    // The kernel hands out a free port; closed without listen, nothing answers there.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        close(fd);
+    // Port 1 is privileged and unused on a test machine: refused as well.
+    return "127.0.0.1:" + std::to_string(port > 0 ? port : 1);
+}
+
 std::string HttpDate(long long secondsSinceEpoch) {
     const std::time_t t = static_cast<std::time_t>(secondsSinceEpoch);
     std::tm tm{};
@@ -116,6 +138,7 @@ Peer::Peer() : m_impl(std::make_unique<Impl>()), m_market(std::make_unique<Marke
     AddBrokerListRoutes(*this);
     AddKLinePortalRoutes(*this);
     AddMinutePortalRoutes(*this);
+    AddAccountRoutes(*this);
     // Anything else is not found, but still obeys the path rules.
     Route(R"(.*)", [](const PeerRequest&) { return PeerReply{404, "not found"}; });
 }

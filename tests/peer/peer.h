@@ -49,14 +49,15 @@ PathRule Fail(const std::string& match, int status, std::string body = "error");
 PathRule Serve(const std::string& match, std::string body, std::optional<bool> gzip = {});
 PathRule DamagedGzip(const std::string& match, std::string body);
 
-// A loopback HTTP/1.1 server on its own threads that speaks the maker's list and data servers
-// over a synthetic market. Start it on port 0 in tests; route families live in their own files.
+// A loopback HTTP/1.1 server on its own threads that speaks the maker's list, data and account
+// servers over a synthetic market, and the broker's quote services. Start it on port 0 in tests;
+// route families live in their own files.
 class Peer {
 public:
     using Handler = std::function<PeerReply(const PeerRequest&)>;
 
-    // A peer with the maker's list and data routes over a new market, and the broker's quote
-    // service.
+    // A peer with the maker's list, data and account routes over a new market, and the broker's
+    // quote service.
     Peer();
     ~Peer();
     Peer(const Peer&) = delete;
@@ -102,6 +103,9 @@ private:
     int m_port = -1;
 };
 
+// "127.0.0.1:<port>" of a loopback port nobody listens on (just freed), for a dead server.
+std::string DeadAddress();
+
 // Packs bytes as one gzip member with zlib's own gzip wrapper.
 std::string Gzip(const std::string& data);
 // The HTTP Date text of a UTC time given as seconds since 1970.
@@ -117,5 +121,8 @@ void AddBrokerListRoutes(Peer& peer);
 PeerReply GridQuote(const PeerRequest& request);
 void AddKLinePortalRoutes(Peer& peer);
 void AddMinutePortalRoutes(Peer& peer);
+// The maker's account server ("/", "/do_login", "/sendsms", "/do_reg") and the information
+// server's "/curronline"; a login succeeds for 11 digits and any password.
+void AddAccountRoutes(Peer& peer);
 
 } // namespace peer

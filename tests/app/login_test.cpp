@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/login.h"
+#include "chart/gp.h"
+#include "marketdata/debuglog.h"
+#include "marketdata/gplist.h"
+#include "peerform.h"
+
+namespace {
+
+TEST(UrlEncode, KeepsUnreservedBytesAndEscapesTheRest) {
+    const struct {
+        const char16_t* text;
+        bool plus;
+        const char* encoded;
+    } cases[] = {
+        {u"Ab9-._", false, "Ab9-._"},
+        {u"a b", true, "a+b"},
+        {u"a b", false, "a%20b"},
+        {u"&#+%=?", false, "%26%23%2B%25%3D%3F"},
+        {u"中", true, "%E4%B8%AD"},
+        {u"~*", false, "%7E%2A"},
+        {u"", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoded);
+        EXPECT_EQ(UrlEncode(QString::fromUtf16(c.text), c.plus), QLatin1String(c.encoded));
+    }
+}
+
+TEST(LoginAnswers, OnlyTheTwoRefusalsAndNothingFailALogin) {
+    const struct {
+        const char* answer;
+        LoginAnswer judged;
+    } cases[] = {
+        {"", LoginAnswer::NoAnswer},          {" \r\n", LoginAnswer::NoAnswer},
+        {"otherlogin", LoginAnswer::OtherLogin}, {" nodata ", LoginAnswer::NoData},
+        {"nodata\r\n", LoginAnswer::NoData},  {"1,welcome", LoginAnswer::Success},
+        {"0", LoginAnswer::Success},          {"nodata2", LoginAnswer::Success},
+        {"Otherlogin", LoginAnswer::Success},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        EXPECT_EQ(JudgeLoginAnswer(QString::fromLatin1(c.answer)), c.judged);
+    }
+}
+
+TEST(LoginUrls, CarryTheKeysInOrderWithTheTimeStamp) {
+    const QDateTime time(QDate(2026, 3, 4), QTime(5, 6, 7));
+    EXPECT_EQ(AccountTimeStamp(time), QStringLiteral("260304050607"));
+    EXPECT_EQ(LoginUrl(QStringLiteral("h:81"), QStringLiteral("2013 07"),
+                       QStringLiteral("13800138000"), QStringLiteral("pw"), time),
+              QStringLiteral("http://h:81/do_login?sdate=2013+07&phone=13800138000&pass=pw&"
+                             "date=260304050607"));
+    EXPECT_EQ(SendSmsUrl(QStringLiteral("h:81"), QStringLiteral("13800138000"),
+                         QStringLiteral("42")),
+              QStringLiteral("http://h:81/sendsms?phone=13800138000&yzm=42"));
+    EXPECT_EQ(RegisterUrl(QStringLiteral("h:81"), QStringLiteral("13800138000"),
+                          QStringLiteral("42"), QStringLiteral("北京"), time),
+              QStringLiteral("http://h:81/do_reg?phone=13800138000&yzm=42&fengs=%E5%8C%97%E4%BA%AC"
+                             "&plexora=260304050607"));
+    EXPECT_EQ(Utf8Length(QStringLiteral("中1")), 4);
+}
+
+using LoginTest = PeerFormTest;
+
+TEST_F(LoginTest, RefusalsShowTheirMessageAndGiveTheButtonBack) {
+    const struct {
+        const char* answer;
+        QString message;
+    } cases[] = {{"otherlogin", LoginText::OtherLogin}, {" nodata ", LoginText::BadPassword}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        m_peer.ClearRules();
+        m_peer.AddRule(peer::Serve("/do_login", c.answer));
+        Shown.Shown.clear();
+        Type(QStringLiteral("13800138000"), QStringLiteral("secret"));
+        Form().Button1Click();
+        EXPECT_EQ(Shown.Shown, QList<QString>{c.message});
+        EXPECT_TRUE(Form().Button1->isEnabled());
+        EXPECT_TRUE(Form().ProgressBar1->isVisibleTo(&Form()));
+        EXPECT_EQ(Form().QuoteList, nullptr);
+        EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("autologin.txt"))));
+    }
+}
+
+TEST_F(LoginTest, ThreeEmptyAnswersProbeBetweenThemAndFailOnce) {
+    m_peer.AddRule(peer::Serve("/do_login", ""));
+    Type(QStringLiteral("13800138000"), QStringLiteral("secret"));
+    Form().Button1Click();
+    const std::vector<std::string> order = {"/do_login", "/", "/do_login", "/", "/do_login"};
+    EXPECT_EQ(AccountPaths(), order);
+    EXPECT_EQ(Shown.Shown, QList<QString>{LoginText::NoServer});
+    EXPECT_TRUE(Form().Button1->isEnabled());
+}
+
+TEST_F(LoginTest, FieldChecksAndTheCodeCheckSendNothing) {
+    const struct {
+        const char* phone;
+        const char* password;
+        const char* code;
+        QString message;
+    } cases[] = {
+        {"  ", "pw", "", LoginText::NoPhone},
+        {"13800138000", " ", "", LoginText::NoPassword},
+        {"13800138000", "1234", "42", LoginText::WrongCode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        Shown.Shown.clear();
+        Form().SmsCode = QString::fromLatin1(c.code);
+        Type(QString::fromLatin1(c.phone), QString::fromLatin1(c.password));
+        Form().Button1Click();
+        EXPECT_EQ(Shown.Shown, QList<QString>{c.message});
+        EXPECT_TRUE(Form().Button1->isEnabled());
+    }
+    EXPECT_TRUE(AccountPaths().empty());
+}
+
+TEST_F(LoginTest, APasswordWithUrlSignsReachesTheServerWhole) {
+    const QString password = QStringLiteral("a&b#c+d%e f");
+    m_peer.AddRule(peer::Serve("/do_login", "nodata"));
+    Type(QStringLiteral(" 13800138000 "), password);
+    WriteFile(QStringLiteral("nowdate.txt"), " 2013 07 16 \r\n");
+    Form().Button1Click();
+    const auto requests = m_peer.Requests();
+    const auto login = std::find_if(requests.begin(), requests.end(),
+                                    [](const peer::PeerRequest& r) { return r.Path == "/do_login"; });
+    ASSERT_NE(login, requests.end());
+    EXPECT_EQ(login->Query("pass"), password.toStdString());
+    EXPECT_EQ(login->Query("phone"), "13800138000");
+    EXPECT_EQ(login->Query("sdate"), "2013 07 16");
+    EXPECT_EQ(login->Query("date").size(), 12U);
+}
+
+TEST_F(LoginTest, ASuccessfulLoginBuildsTheWorkingScreenAndRemembersTheUser) {
+    Type(QStringLiteral(" 13800138000 "), QStringLiteral(" demo "));
+    Form().Button1Click();
+    EXPECT_TRUE(Shown.Shown.isEmpty()) << Shown.Shown.value(0).toStdString();
+    EXPECT_EQ(Form().UserPhone, QStringLiteral("13800138000"));
+    EXPECT_EQ(ReadFile(QStringLiteral("autologin.txt")), QByteArray("13800138000\r\ndemo\r\n"));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                      QFile::WriteOther;
+    EXPECT_FALSE(QFile::permissions(m_dir.filePath(QStringLiteral("autologin.txt"))) & others);
+    EXPECT_EQ(Form().AccountServer, Form().Site.LoginServer);
+    EXPECT_EQ(Form().InfoServer, Form().Site.InfoServer);
+    ASSERT_NE(Form().QuoteList, nullptr);
+    EXPECT_GT(Form().ProductList->ListBox->Count(), 8);
+    EXPECT_TRUE(Form().tm_server->isActive());
+    EXPECT_TRUE(StoreHost()->hqjsq.isActive());
+    // The login controls are gone, so no second login can start.
+    for (QWidget* w : std::initializer_list<QWidget*>{Form().le_userphone, Form().le_phoneyz,
+                                                      Form().Button1, Form().Button3,
+                                                      Form().ProgressBar1})
+        EXPECT_FALSE(w->isVisibleTo(&Form()));
+}
+
+TEST_F(LoginTest, EnterInThePasswordFieldLogsIn) {
+    m_peer.AddRule(peer::Serve("/do_login", "otherlogin"));
+    Type(QStringLiteral("13800138000"), QStringLiteral("pw"));
+    emit Form().le_phoneyz->returnPressed();
+    EXPECT_EQ(Shown.Shown, QList<QString>{LoginText::OtherLogin});
+}
+
+using SmsTest = PeerFormTest;
+
+TEST_F(SmsTest, TheCodeIsSentThenRegisteredAndTheButtonStaysOff) {
+    WriteFile(QStringLiteral("debug.txt"), "debug");
+    Form().NewSmsCode = [] { return 42; };
+    Type(QStringLiteral("13800138000"), QString());
+    Form().Button3Click();
+    EXPECT_EQ(Form().SmsCode, QStringLiteral("42"));
+    const std::vector<std::string> order = {"/", "/sendsms", "/do_reg"};
+    EXPECT_EQ(AccountPaths(), order);
+    const auto requests = m_peer.Requests();
+    const auto sms = std::find_if(requests.begin(), requests.end(),
+                                  [](const peer::PeerRequest& r) { return r.Path == "/sendsms"; });
+    ASSERT_NE(sms, requests.end());
+    EXPECT_EQ(sms->Query("yzm"), "42");
+    EXPECT_EQ(Shown.Shown, QList<QString>{LoginText::SmsSentHead + Form().Site.Hotline +
+                                          LoginText::SmsSentTail});
+    EXPECT_FALSE(Form().Button3->isEnabled());
+    EXPECT_FALSE(Form().le_userphone->isEnabled());
+    // The debug copy of the registration address hides the code.
+    const QByteArray reg = ReadFile(QStringLiteral("err/reg.txt"));
+    EXPECT_TRUE(reg.contains("yzm=***")) << reg.toStdString();
+    EXPECT_FALSE(reg.contains("yzm=42"));
+}
+
+TEST_F(SmsTest, AFailedRequestGivesTheFieldsBackWithoutACode) {
+    const struct {
+        const char* phone;
+        bool serverEmpty;
+        QString message;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {" 13800138000 ", false, LoginText::BadPhoneLength, {}},
+        {"1380013800中", false, LoginText::BadPhoneLength, {}},
+        {"13800138000", true, LoginText::NoSmsServer, {"/", "/sendsms"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phone);
+        m_peer.ClearRules();
+        m_peer.ClearRequests();
+        if (c.serverEmpty)
+            m_peer.AddRule(peer::Serve("/sendsms", ""));
+        Shown.Shown.clear();
+        Type(QString::fromUtf8(c.phone), QString());
+        Form().Button3Click();
+        EXPECT_EQ(Shown.Shown, QList<QString>{c.message});
+        EXPECT_EQ(AccountPaths(), c.paths);
+        EXPECT_TRUE(Form().SmsCode.isEmpty());
+        EXPECT_TRUE(Form().Button3->isEnabled());
+        EXPECT_TRUE(Form().le_userphone->isEnabled());
+    }
+}
+
+TEST_F(SmsTest, OnlyTheCodeLogsInAfterACodeRequest) {
+    Form().NewSmsCode = [] { return 7; };
+    Type(QStringLiteral("13800138000"), QString());
+    Form().Button3Click();
+    Shown.Shown.clear();
+    Type(QStringLiteral("13800138000"), QStringLiteral("7"));
+    m_peer.AddRule(peer::Serve("/do_login", "nodata"));
+    Form().Button1Click();
+    EXPECT_EQ(Shown.Shown, QList<QString>{LoginText::BadPassword});
+    const auto requests = m_peer.Requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const peer::PeerRequest& r) { return r.Path == "/do_login"; }),
+              1);
+}
+
+} // namespace

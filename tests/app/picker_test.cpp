@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "app/picker.h"
+
+namespace {
+
+std::string joined(const QStringList& rows) {
+    return rows.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Maker products (numbers 0..) with empty spells and one lower-case code, a broker stock
+// (number 100) and a short indicator catalogue.
+const QList<PickerProduct> kProducts = {
+    {QStringLiteral("AUTD"), QString(), QStringLiteral("黄金延期")},
+    {QStringLiteral("AgTD"), QString(), QStringLiteral("白银延期")},
+    {QStringLiteral("GOLD"), QStringLiteral("HJ"), QStringLiteral("现货黄金")},
+    {QStringLiteral("9001"), QString(), QStringLiteral("九号")},
+    {QStringLiteral("600GG"), QStringLiteral("GGXY"), QStringLiteral("测试")},
+};
+const QList<PickerProduct> kStocks = {
+    {QStringLiteral("600519"), QStringLiteral("GZMT"), QStringLiteral("贵州茅台")},
+};
+const QStringList kCatalogue = {QStringLiteral("GMMA=顾比均线"), QStringLiteral("MACD=平滑异同平均"),
+                                QStringLiteral("KDJ=随机指标")};
+
+TEST(PickerRows, TypedTextListsCommandsProductsStocksAndIndicators) {
+    const QStringList point = {
+        QStringLiteral(".1=1分钟=10001"),   QStringLiteral(".5=5分钟=10005"),
+        QStringLiteral(".15=15分钟=10015"), QStringLiteral(".30=30分钟=10030"),
+        QStringLiteral(".60=60分钟=10060"), QStringLiteral(".240=240分钟=10240")};
+    const QStringList nine = {
+        QStringLiteral("91=1分钟=10001"),  QStringLiteral("92=5分钟=10005"),
+        QStringLiteral("93=15分钟=10015"), QStringLiteral("94=30分钟=10030"),
+        QStringLiteral("95=60分钟=10060"), QStringLiteral("96=日线=10096"),
+        QStringLiteral("97=周线=10097"),   QStringLiteral("98=月线=10098")};
+    const struct {
+        const char* typed;
+        QStringList rows;
+        bool selectFirst;
+    } cases[] = {
+        {"", {}, false},
+        {".", point, false},
+        // Each digit test adds on its own, so ".15" is listed twice.
+        {".15", {point[0], point[2], point[1], point[2]}, false},
+        {".3", {}, false},
+        {".30", {point[3]}, false},
+        {".240", {point[5]}, false},
+        {"9", nine, false},
+        {"97", {nine[6]}, false},
+        // Codes that start with 9 cannot be found by their code.
+        {"90", {}, false},
+        {"9001", {}, false},
+        // A letter shows spells (cut to 3 characters): empty for the maker's products.
+        {"G",
+         {QStringLiteral("HJ=现货黄金=2"), QStringLiteral("GGX=测试=4"),
+          QStringLiteral("GZM=贵州茅台=100"), QStringLiteral("GMMA=顾比均线=-1")},
+         true},
+        {"g",
+         {QStringLiteral("HJ=现货黄金=2"), QStringLiteral("GGX=测试=4"),
+          QStringLiteral("GZM=贵州茅台=100"), QStringLiteral("GMMA=顾比均线=-1")},
+         true},
+        {"TD", {QStringLiteral("=黄金延期=0"), QStringLiteral("=白银延期=1")}, true},
+        // The typed text is upper case, so "AgTD" is not found by its lower-case letter.
+        {"ag", {}, false},
+        // A digit shows codes.
+        {"60", {QStringLiteral("600GG=测试=4"), QStringLiteral("600519=贵州茅台=100")}, true},
+        {"MACD", {QStringLiteral("MACD=平滑异同平均=-1")}, true},
+        {"随机", {QStringLiteral("KDJ=随机指标=-1")}, true},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(c.typed);
+        const PickerCandidates result = PickerRowsFor(typed, kProducts, kStocks, kCatalogue);
+        EXPECT_EQ(result.Rows, c.rows) << joined(result.Rows);
+        EXPECT_EQ(result.SelectFirst, c.selectFirst);
+    }
+}
+
+TEST(PickerRows, CutsCountCharactersAndKeepSurrogatePairsWhole) {
+    const QString emoji = QStringLiteral("😀");
+    const QString name19 = QString(19, QChar(0x91D1));
+    const QString code11 = QStringLiteral("12345678901");
+    const QList<PickerProduct> products = {
+        // Name: 19 characters, an emoji, then one more: the cut at 20 keeps the emoji whole.
+        {code11 + emoji + QStringLiteral("Z"), QString(), name19 + emoji + QStringLiteral("Y")},
+        {QStringLiteral("X1"), emoji + QStringLiteral("XYZ"), QString(25, QChar(0x94F6))},
+    };
+    const QStringList byCode = PickerRowsFor(QStringLiteral("1"), products, {}, {}).Rows;
+    ASSERT_EQ(byCode.size(), 2);
+    EXPECT_EQ(byCode[0], code11 + emoji + u'=' + name19 + emoji + u"=0");
+    EXPECT_EQ(byCode[1], QStringLiteral("X1=") + QString(20, QChar(0x94F6)) + u"=1");
+    const QStringList bySpell = PickerRowsFor(QStringLiteral("X"), products, {}, {}).Rows;
+    ASSERT_EQ(bySpell.size(), 1);
+    EXPECT_EQ(bySpell[0], emoji + QStringLiteral("XY=") + QString(20, QChar(0x94F6)) + u"=1");
+
+    const struct {
+        QString text;
+        int count;
+        QString left;
+    } cases[] = {
+        {QStringLiteral("abc"), 2, QStringLiteral("ab")},
+        {QStringLiteral("abc"), 5, QStringLiteral("abc")},
+        {QStringLiteral("a") + emoji + u'b', 2, QStringLiteral("a") + emoji},
+        {QStringLiteral("a") + emoji, 1, QStringLiteral("a")},
+        {QString(), 3, QString()},
+        {QStringLiteral("abc"), 0, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeftChars(c.text, c.count), c.left) << c.text.toStdString() << " " << c.count;
+}
+
+TEST(PickerRows, ParseSplitsAtTheFirstTwoSignsAndRejectsBrokenRows) {
+    const struct {
+        const char* text;
+        const char* shown;
+        const char* caption;
+        int number;
+    } good[] = {
+        {"GMMA=顾比均线=-1", "GMMA", "顾比均线", -1},
+        {"=白银延期=1", "", "白银延期", 1},
+        {".240=240分钟=10240", ".240", "240分钟", 10240},
+        {"a==7", "a", "", 7},
+    };
+    for (const auto& c : good) {
+        SCOPED_TRACE(c.text);
+        const PickerRow row = ParsePickerRow(QString::fromUtf8(c.text));
+        EXPECT_EQ(row.Shown, QString::fromUtf8(c.shown));
+        EXPECT_EQ(row.Caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(row.Number, c.number);
+    }
+    for (const char* bad : {"", "abc", "a=b", "a=b=", "a=b=x", "a=b=1.5", "X=a=b=-1"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(ParsePickerRow(QString::fromUtf8(bad)), std::invalid_argument);
+    }
+}
+
+TEST(PickerRows, PeriodNumbersAndEveryCommandRowMapToThePeriodTheirCaptionNames) {
+    const struct {
+        int number;
+        std::optional<TWeekStyle> period;
+    } cases[] = {
+        {10001, TWeekStyle::wsMin1},   {10005, TWeekStyle::wsMin5},
+        {10015, TWeekStyle::wsMin15},  {10030, TWeekStyle::wsMin30},
+        {10060, TWeekStyle::wsMin60},  {10240, TWeekStyle::wsMin240},
+        {10096, TWeekStyle::wsDay},    {10097, TWeekStyle::wsWeek},
+        {10098, TWeekStyle::wsMonth},  {10000, std::nullopt},
+        {10002, std::nullopt},         {10099, std::nullopt},
+        {0, std::nullopt},             {-1, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PickerPeriod(c.number), c.period) << c.number;
+
+    const std::map<QString, TWeekStyle> byCaption = {
+        {QStringLiteral("1分钟"), TWeekStyle::wsMin1},     {QStringLiteral("5分钟"), TWeekStyle::wsMin5},
+        {QStringLiteral("15分钟"), TWeekStyle::wsMin15},   {QStringLiteral("30分钟"), TWeekStyle::wsMin30},
+        {QStringLiteral("60分钟"), TWeekStyle::wsMin60},   {QStringLiteral("240分钟"), TWeekStyle::wsMin240},
+        {QStringLiteral("日线"), TWeekStyle::wsDay},       {QStringLiteral("周线"), TWeekStyle::wsWeek},
+        {QStringLiteral("月线"), TWeekStyle::wsMonth}};
+    const QStringList rows = PickerRowsFor(QStringLiteral("."), {}, {}, {}).Rows +
+                             PickerRowsFor(QStringLiteral("9"), {}, {}, {}).Rows;
+    ASSERT_EQ(rows.size(), 14);
+    for (const QString& text : rows) {
+        const PickerRow row = ParsePickerRow(text);
+        EXPECT_EQ(PickerPeriod(row.Number), byCaption.at(row.Caption)) << text.toStdString();
+    }
+}
+
+TEST(PickerRows, ColoursByNumberWithBlackOutsideTheTable) {
+    const struct {
+        int number;
+        TColor colour;
+    } cases[] = {
+        {0, 0x000000}, {1, 0x008000}, {2, 0x0000FF}, {3, 0x008080},  {4, 0x800000},
+        {5, 0x808000}, {6, 0xFF00FF}, {7, 0xFFFF00}, {8, 0x00FF00},  {9, 0x000000},
+        {-1, 0x000000}, {100, 0x000000}, {10001, 0x000000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PickerColor(c.number), c.colour) << c.number;
+}
+
+} // namespace
