@@ -299,6 +299,7 @@ private:
     void BuildComponents();
     void BuildPicker();
     void MaximizeToWorkArea();
+    void PlaceOnlineCount();
     void ShowBottomBar();
     void LayoutLoginPanel();
     void RunFormCreate();

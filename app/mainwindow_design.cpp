@@ -118,6 +118,7 @@ void TForm1::BuildNavigationBar() {
     for (QLabel* button : {simgmin3, simgmax2, simgclose})
         button->setCursor(Qt::PointingHandCursor);
     lbonline = Text(Panel1, QString(), QRect(kDesignWidth - 150, 64, 140, 15), 12, Qt::white);
+    lbonline->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Panel1->hide();
 }
 

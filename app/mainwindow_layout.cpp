@@ -31,10 +31,15 @@ void TForm1::FormResize() {
     simgclose->move(w - 22, simgclose->y());
     simgmax2->move(w - 40, simgmax2->y());
     simgmin3->move(w - 60, simgmin3->y());
-    // A borderless window's client area is the whole window: its height needs no setting.
-    lbonline->move(lbonline->x(), sb1->y() + 10);
+    PlaceOnlineCount();
     main_up->resize(main_up->width(), Round(mainp->height() / 2.0));
     main1->resize(Round(mainp->width() / 4.0), main1->height());
     for (AlignPanel* mini : {main2, main4, main5})
         mini->resize(main1->width(), mini->height());
+}
+
+void TForm1::PlaceOnlineCount() {
+    // On the row of the navigation items, its right edge 10 pixels from the window's: placed by
+    // the bottom bar it would fall into the title row, over the window buttons.
+    lbonline->move(width() - 10 - lbonline->width(), lb[0]->y());
 }

@@ -26,9 +26,9 @@
 namespace {
 
 const QStringList kPointRows = {
-    QStringLiteral(".1=1分钟=10001"),    QStringLiteral(".5=5分钟=10005"),
-    QStringLiteral(".15=15分钟=10015"),  QStringLiteral(".30=30分钟=10030"),
-    QStringLiteral(".60=60分钟=10060"),  QStringLiteral(".240=240分钟=10240"),
+    QStringLiteral(".1=1分钟=10001"),   QStringLiteral(".5=5分钟=10005"),
+    QStringLiteral(".15=15分钟=10015"), QStringLiteral(".30=30分钟=10030"),
+    QStringLiteral(".60=60分钟=10060"), QStringLiteral(".240=240分钟=10240"),
 };
 const QStringList kNineRows = {
     QStringLiteral("91=1分钟=10001"),  QStringLiteral("92=5分钟=10005"),
@@ -91,7 +91,8 @@ QList<PickerProduct> productsOf(const TGPLIST* list) {
         if (record == nullptr)
             products.push_back({});
         else
-            products.push_back({record->Head.StockCode, record->Head.Spell, record->Head.StockName});
+            products.push_back(
+                {record->Head.StockCode, record->Head.Spell, record->Head.StockName});
     }
     return products;
 }
@@ -136,6 +137,7 @@ QFont pickerFont() {
     font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
                       QStringLiteral("Noto Sans Mono CJK SC"),
                       QStringLiteral("WenQuanYi Zen Hei Mono"),
+                      QStringLiteral("WenQuanYi Micro Hei Mono"),
                       QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(12);
@@ -198,23 +200,33 @@ PickerRow ParsePickerRow(const QString& text) {
 
 std::optional<TWeekStyle> PickerPeriod(int number) {
     switch (number) {
-    case 10001: return TWeekStyle::wsMin1;
-    case 10005: return TWeekStyle::wsMin5;
-    case 10015: return TWeekStyle::wsMin15;
-    case 10030: return TWeekStyle::wsMin30;
-    case 10060: return TWeekStyle::wsMin60;
-    case 10240: return TWeekStyle::wsMin240;
-    case 10096: return TWeekStyle::wsDay;
-    case 10097: return TWeekStyle::wsWeek;
-    case 10098: return TWeekStyle::wsMonth;
-    default: return std::nullopt;
+    case 10001:
+        return TWeekStyle::wsMin1;
+    case 10005:
+        return TWeekStyle::wsMin5;
+    case 10015:
+        return TWeekStyle::wsMin15;
+    case 10030:
+        return TWeekStyle::wsMin30;
+    case 10060:
+        return TWeekStyle::wsMin60;
+    case 10240:
+        return TWeekStyle::wsMin240;
+    case 10096:
+        return TWeekStyle::wsDay;
+    case 10097:
+        return TWeekStyle::wsWeek;
+    case 10098:
+        return TWeekStyle::wsMonth;
+    default:
+        return std::nullopt;
     }
 }
 
 TColor PickerColor(int number) {
-    static constexpr TColor colours[] = {Colors::Black, Colors::Green, Colors::Red,
-                                         Colors::Olive, Colors::Navy,  Colors::Teal,
-                                         Colors::Fuchsia, Colors::Aqua, Colors::Lime};
+    static constexpr TColor colours[] = {Colors::Black,   Colors::Green, Colors::Red,
+                                         Colors::Olive,   Colors::Navy,  Colors::Teal,
+                                         Colors::Fuchsia, Colors::Aqua,  Colors::Lime};
     if (number < 0 || number >= static_cast<int>(std::size(colours)))
         return Colors::Black;
     return colours[number];
@@ -243,8 +255,8 @@ void TForm1::BuildPicker() {
 
     Gplist = new QListWidget(kb);
     const int inner = kPickerFrame + kPickerMargin;
-    Gplist->setGeometry(inner, kPickerHeight - inner - kPickerListHeight,
-                        kPickerWidth - 2 * inner, kPickerListHeight);
+    Gplist->setGeometry(inner, kPickerHeight - inner - kPickerListHeight, kPickerWidth - 2 * inner,
+                        kPickerListHeight);
     Gplist->setFrameShape(QFrame::NoFrame);
     Gplist->setFont(font);
     Gplist->setUniformItemSizes(true);
@@ -288,9 +300,8 @@ void TForm1::BuildPicker() {
         widget->installEventFilter(hook);
 
     // Key preview watches every key of the application and keeps those of this window.
-    qApp->installEventFilter(new EventHook(this, [this](QObject* watched, QEvent* event) {
-        return previewKey(watched, event);
-    }));
+    qApp->installEventFilter(new EventHook(
+        this, [this](QObject* watched, QEvent* event) { return previewKey(watched, event); }));
 }
 
 void TForm1::GpcodeChange() {
@@ -336,7 +347,8 @@ void TForm1::GpcodeKeyDown(int key) {
         if (Gplist->currentRow() >= 0)
             GplistDblClick();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -4,11 +4,11 @@
 #include "mainwindow.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTabWidget>
 
 #include "app/zdpfile.h"
@@ -184,9 +184,9 @@ void TForm1::ToolButton7Click() {
     GP1->SetZhouQi(TWeekStyle::wsDay);
     const bool chartHidden = !shown(GP1);
     if (chartHidden) {
-        TStockInfo* record =
-            ProductList != nullptr ? recordAt(ProductList, ProductList->ListBox->ItemIndex())
-                                   : nullptr;
+        TStockInfo* record = ProductList != nullptr
+                                 ? recordAt(ProductList, ProductList->ListBox->ItemIndex())
+                                 : nullptr;
         if (record == nullptr)
             return;
         SetStockFromRecord(*GP1, *record);

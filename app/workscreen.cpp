@@ -237,7 +237,7 @@ void TForm1::ShowBottomBar() {
     butomp->show();
     sb1->show();
     Image13->show();
-    lbonline->move(width() - 10 - lbonline->width(), bimg[0]->y());
+    PlaceOnlineCount();
     lbonline->show();
     buttom_news->move(buttom_news->x(), sb1->y() + 10);
     buttom_news->show();

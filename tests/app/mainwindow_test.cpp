@@ -292,7 +292,9 @@ TEST_F(MainWindowTest, ResizePlacesTitleButtonsAndHalvesRoundedToEven) {
         EXPECT_EQ(form->simgclose->x(), c.width - 22);
         EXPECT_EQ(form->simgmax2->x(), c.width - 40);
         EXPECT_EQ(form->simgmin3->x(), c.width - 60);
-        EXPECT_EQ(form->lbonline->y(), form->sb1->y() + 10);
+        // The online count used to move into the title row, over the window buttons.
+        EXPECT_EQ(form->lbonline->y(), form->lb[0]->y());
+        EXPECT_EQ(form->lbonline->x() + form->lbonline->width(), c.width - 10);
         EXPECT_EQ(form->main_up->height(), c.upHeight);
         EXPECT_EQ(form->main_down->y(), c.upHeight);
         for (QWidget* mini : {form->main1, form->main2, form->main4, form->main5})

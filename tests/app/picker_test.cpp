@@ -24,7 +24,8 @@ const QList<PickerProduct> kProducts = {
 const QList<PickerProduct> kStocks = {
     {QStringLiteral("600519"), QStringLiteral("GZMT"), QStringLiteral("贵州茅台")},
 };
-const QStringList kCatalogue = {QStringLiteral("GMMA=顾比均线"), QStringLiteral("MACD=平滑异同平均"),
+const QStringList kCatalogue = {QStringLiteral("GMMA=顾比均线"),
+                                QStringLiteral("MACD=平滑异同平均"),
                                 QStringLiteral("KDJ=随机指标")};
 
 TEST(PickerRows, TypedTextListsCommandsProductsStocksAndIndicators) {
@@ -32,11 +33,10 @@ TEST(PickerRows, TypedTextListsCommandsProductsStocksAndIndicators) {
         QStringLiteral(".1=1分钟=10001"),   QStringLiteral(".5=5分钟=10005"),
         QStringLiteral(".15=15分钟=10015"), QStringLiteral(".30=30分钟=10030"),
         QStringLiteral(".60=60分钟=10060"), QStringLiteral(".240=240分钟=10240")};
-    const QStringList nine = {
-        QStringLiteral("91=1分钟=10001"),  QStringLiteral("92=5分钟=10005"),
-        QStringLiteral("93=15分钟=10015"), QStringLiteral("94=30分钟=10030"),
-        QStringLiteral("95=60分钟=10060"), QStringLiteral("96=日线=10096"),
-        QStringLiteral("97=周线=10097"),   QStringLiteral("98=月线=10098")};
+    const QStringList nine = {QStringLiteral("91=1分钟=10001"),  QStringLiteral("92=5分钟=10005"),
+                              QStringLiteral("93=15分钟=10015"), QStringLiteral("94=30分钟=10030"),
+                              QStringLiteral("95=60分钟=10060"), QStringLiteral("96=日线=10096"),
+                              QStringLiteral("97=周线=10097"),   QStringLiteral("98=月线=10098")};
     const struct {
         const char* typed;
         QStringList rows;
@@ -143,22 +143,33 @@ TEST(PickerRows, PeriodNumbersAndEveryCommandRowMapToThePeriodTheirCaptionNames)
         int number;
         std::optional<TWeekStyle> period;
     } cases[] = {
-        {10001, TWeekStyle::wsMin1},   {10005, TWeekStyle::wsMin5},
-        {10015, TWeekStyle::wsMin15},  {10030, TWeekStyle::wsMin30},
-        {10060, TWeekStyle::wsMin60},  {10240, TWeekStyle::wsMin240},
-        {10096, TWeekStyle::wsDay},    {10097, TWeekStyle::wsWeek},
-        {10098, TWeekStyle::wsMonth},  {10000, std::nullopt},
-        {10002, std::nullopt},         {10099, std::nullopt},
-        {0, std::nullopt},             {-1, std::nullopt},
+        {10001, TWeekStyle::wsMin1},
+        {10005, TWeekStyle::wsMin5},
+        {10015, TWeekStyle::wsMin15},
+        {10030, TWeekStyle::wsMin30},
+        {10060, TWeekStyle::wsMin60},
+        {10240, TWeekStyle::wsMin240},
+        {10096, TWeekStyle::wsDay},
+        {10097, TWeekStyle::wsWeek},
+        {10098, TWeekStyle::wsMonth},
+        {10000, std::nullopt},
+        {10002, std::nullopt},
+        {10099, std::nullopt},
+        {0, std::nullopt},
+        {-1, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PickerPeriod(c.number), c.period) << c.number;
 
     const std::map<QString, TWeekStyle> byCaption = {
-        {QStringLiteral("1分钟"), TWeekStyle::wsMin1},     {QStringLiteral("5分钟"), TWeekStyle::wsMin5},
-        {QStringLiteral("15分钟"), TWeekStyle::wsMin15},   {QStringLiteral("30分钟"), TWeekStyle::wsMin30},
-        {QStringLiteral("60分钟"), TWeekStyle::wsMin60},   {QStringLiteral("240分钟"), TWeekStyle::wsMin240},
-        {QStringLiteral("日线"), TWeekStyle::wsDay},       {QStringLiteral("周线"), TWeekStyle::wsWeek},
+        {QStringLiteral("1分钟"), TWeekStyle::wsMin1},
+        {QStringLiteral("5分钟"), TWeekStyle::wsMin5},
+        {QStringLiteral("15分钟"), TWeekStyle::wsMin15},
+        {QStringLiteral("30分钟"), TWeekStyle::wsMin30},
+        {QStringLiteral("60分钟"), TWeekStyle::wsMin60},
+        {QStringLiteral("240分钟"), TWeekStyle::wsMin240},
+        {QStringLiteral("日线"), TWeekStyle::wsDay},
+        {QStringLiteral("周线"), TWeekStyle::wsWeek},
         {QStringLiteral("月线"), TWeekStyle::wsMonth}};
     const QStringList rows = PickerRowsFor(QStringLiteral("."), {}, {}, {}).Rows +
                              PickerRowsFor(QStringLiteral("9"), {}, {}, {}).Rows;
@@ -174,8 +185,8 @@ TEST(PickerRows, ColoursByNumberWithBlackOutsideTheTable) {
         int number;
         TColor colour;
     } cases[] = {
-        {0, 0x000000}, {1, 0x008000}, {2, 0x0000FF}, {3, 0x008080},  {4, 0x800000},
-        {5, 0x808000}, {6, 0xFF00FF}, {7, 0xFFFF00}, {8, 0x00FF00},  {9, 0x000000},
+        {0, 0x000000},  {1, 0x008000},   {2, 0x0000FF},     {3, 0x008080}, {4, 0x800000},
+        {5, 0x808000},  {6, 0xFF00FF},   {7, 0xFFFF00},     {8, 0x00FF00}, {9, 0x000000},
         {-1, 0x000000}, {100, 0x000000}, {10001, 0x000000},
     };
     for (const auto& c : cases)

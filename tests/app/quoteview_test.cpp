@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/buildsettings.h"
 #include "app/mainwindow.h"
@@ -28,10 +29,11 @@ namespace {
 
 const QString kTitle = QStringLiteral("Talvero操盘手软件");
 // ProductList rows 0..9 and the quote list's rows (group "js").
-const QStringList kProductCodes = {
-    QStringLiteral("AUTD"), QStringLiteral("AgTD"), QStringLiteral("GOLD"),
-    QStringLiteral("USDX"), QStringLiteral("EURUSD"), QStringLiteral("HSI"),
-    QStringLiteral("OIL"), QStringLiteral("CU"), QStringLiteral("PT"), QStringLiteral("PD")};
+const QStringList kProductCodes = {QStringLiteral("AUTD"),   QStringLiteral("AgTD"),
+                                   QStringLiteral("GOLD"),   QStringLiteral("USDX"),
+                                   QStringLiteral("EURUSD"), QStringLiteral("HSI"),
+                                   QStringLiteral("OIL"),    QStringLiteral("CU"),
+                                   QStringLiteral("PT"),     QStringLiteral("PD")};
 const QStringList kQuoteCodes = {QStringLiteral("AUTD"), QStringLiteral("AgTD"),
                                  QStringLiteral("PT")};
 const QString kNoStock = QStringLiteral("000001"); // the chart's code before any SetStock
@@ -281,8 +283,8 @@ TEST_F(QuoteViewTest, PageUpAndDownWrapAroundTheQuoteList) {
         int from;
         bool next;
         int to;
-    } cases[] = {{2, true, 0}, {0, true, 1}, {0, false, 2}, {2, false, 1}, {-1, true, 0},
-                 {-1, false, 2}};
+    } cases[] = {{2, true, 0},  {0, true, 1},  {0, false, 2},
+                 {2, false, 1}, {-1, true, 0}, {-1, false, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << (c.next ? " down" : " up"));
         form->QuoteList->ListBox->SetItemIndex(c.from);
@@ -343,11 +345,6 @@ TEST_F(QuoteViewTest, PickerListsRowsForTheTypedText) {
         EXPECT_TRUE(rows[i].endsWith(u"=-1") && rows[i].contains(u'G')) << rows[i];
     EXPECT_EQ(form->Gplist->currentRow(), 0);
 
-    form->Gplist->setCurrentRow(1);
-    form->kb->grab().scaled(form->kb->size() * 3).save(QStringLiteral("/tmp/h2/picker.png"));
-    Type(QStringLiteral("."));
-    form->Gplist->setCurrentRow(2);
-    form->kb->grab().scaled(form->kb->size() * 3).save(QStringLiteral("/tmp/h2/picker2.png"));
     // An emptied text closes the picker.
     form->Gpcode->clear();
     EXPECT_TRUE(form->kb->isHidden());
@@ -396,11 +393,45 @@ TEST_F(QuoteViewTest, PickerKeysMoveChooseAndClose) {
     ExpectChartView(true);
     EXPECT_EQ(form->ProductList->ListBox->ItemIndex(), 5);
 
+    // The close button leaves key preview to the edit losing the focus.
+    Type(QStringLiteral("."));
+    form->SpeedButton1->click();
+    EXPECT_TRUE(form->kb->isHidden());
+    EXPECT_FALSE(form->KeyPreview());
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QApplication::sendEvent(form->Gpcode, &focusOut);
+    EXPECT_TRUE(form->KeyPreview());
+
     // Enter with nothing to choose only closes.
     Type(QStringLiteral(".3"));
     form->GpcodeKeyDown(Qt::Key_Enter);
     EXPECT_TRUE(form->kb->isHidden());
     EXPECT_EQ(form->GP1->StkLabel, QStringLiteral("HSI"));
+}
+
+TEST_F(QuoteViewTest, StockRowsOpenFromTheStockListAndThePicker) {
+    form->StockList->LoadQuoteLines(linesOf({QStringLiteral("600519"), QStringLiteral("000858")}),
+                                    0);
+    form->StockList->ListBox->SetItemIndex(-1);
+    form->StockList->show();
+    form->GplgpDblClick();
+    EXPECT_EQ(form->GP1->StkLabel, kNoStock);
+    EXPECT_FALSE(form->StockList->isHidden());
+
+    form->StockList->ListBox->SetItemIndex(1);
+    form->GplgpDblClick();
+    EXPECT_EQ(form->GP1->StkLabel, QStringLiteral("000858"));
+    EXPECT_TRUE(form->StockList->isHidden());
+    form->GP1->hide();
+    form->QuoteList->show();
+    form->ShowQuoteView(true);
+
+    Type(QStringLiteral("6005"));
+    ASSERT_EQ(PickerRows(), QStringList{QStringLiteral("600519=600519名=100")});
+    form->GplistDblClick();
+    EXPECT_EQ(form->GP1->StkLabel, QStringLiteral("600519"));
+    EXPECT_EQ(form->StockList->ListBox->ItemIndex(), 0);
+    ExpectChartView(true);
 }
 
 TEST_F(QuoteViewTest, PickerDoubleClickOnPeriodAndIndicatorRowsLeavesThePickerOpen) {
@@ -450,11 +481,14 @@ TEST_F(QuoteViewTest, MiniChartMenuWritesItsLineOfTheProductFile) {
         const char* file; // nullptr: no file
         QStringList lines;
     } cases[] = {
-        {"no file", nullptr,
+        {"no file",
+         nullptr,
          {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("4")}},
-        {"two lines", "3\r\n2\r\n",
+        {"two lines",
+         "3\r\n2\r\n",
          {QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("4")}},
-        {"full file", "2\r\n3\r\n6\r\n8\r\n9\r\n",
+        {"full file",
+         "2\r\n3\r\n6\r\n8\r\n9\r\n",
          {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("8"),
           QStringLiteral("9")}},
     };

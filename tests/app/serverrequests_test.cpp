@@ -66,8 +66,11 @@ TEST_F(HeartbeatTest, TheAnswerSetsTheOnlineCount) {
     ASSERT_TRUE(WaitFor([&] { return !Form().lbonline->text().isEmpty(); }));
     EXPECT_EQ(Form().lbonline->text(), QStringLiteral("当前在线人数：128"));
     const auto requests = m_peer.Requests();
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.back().Target, "/curronline?phone=13800138000");
+    const auto heartbeat =
+        std::find_if(requests.begin(), requests.end(),
+                     [](const peer::PeerRequest& r) { return r.Path == "/curronline"; });
+    ASSERT_NE(heartbeat, requests.end());
+    EXPECT_EQ(heartbeat->Target, "/curronline?phone=13800138000");
 
     // An error page leaves the count as it was.
     m_peer.ClearRules();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -147,6 +148,38 @@ TEST_F(WorkScreenTest, AListServerThatAnswersLateIsWaitedFor) {
     LogIn();
     EXPECT_TRUE(Shown.Shown.isEmpty());
     EXPECT_GT(Form().ProductList->ListBox->Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorkScreenTest, AnInstrumentOpensFromTheQuoteListAndEscapeComesBack) {
+    LogIn();
+    TForm1& f = Form();
+    ASSERT_NE(f.QuoteList, nullptr);
+    ASSERT_GT(f.QuoteList->ListBox->Count(), 2);
+    f.QuoteList->ListBox->SetItemIndex(2);
+    const TStockInfo* record = f.QuoteList->ListBox->Object(2);
+    f.QuoteList->ListBox->OnDblClick();
+    EXPECT_TRUE(f.GP1->isVisibleTo(&f));
+    EXPECT_TRUE(f.Panel3->isVisibleTo(&f));
+    EXPECT_FALSE(f.mainp->isVisibleTo(&f));
+    EXPECT_EQ(f.GP1->StkLabel, record->Head.StockCode.text());
+    for (TGP* mini : f.MiniCharts())
+        EXPECT_TRUE(mini->QuotePaused);
+    // The chart fills with the peer's minutes of that instrument.
+    EXPECT_TRUE(WaitFor([&] { return f.GP1->FsPricePane->BarCount() > 0; }, 10000));
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.GP1, &escape);
+    EXPECT_FALSE(f.GP1->isVisibleTo(&f));
+    EXPECT_TRUE(f.mainp->isVisibleTo(&f));
+    EXPECT_TRUE(f.QuoteList->isVisibleTo(&f));
+    for (TGP* mini : f.MiniCharts()) {
+        EXPECT_FALSE(mini->QuotePaused);
+        EXPECT_TRUE(mini->QuoteTimer.isActive());
+    }
 }
 
 } // namespace
