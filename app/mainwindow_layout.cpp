@@ -2,15 +2,19 @@
 
 #include "mainwindow.h"
 
+#include <algorithm>
+
 #include <QLabel>
 
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
 
 namespace {
-// The title picture never starts left of this, and shows only in windows this wide.
+// The title picture never starts left of this, keeps this gap to its neighbours, and shows
+// only where it fits before the window buttons (the strip this wide at the right edge).
 constexpr int kTitleMinLeft = 650;
-constexpr int kTitleMinWindowWidth = 910;
+constexpr int kTitleGap = 10;
+constexpr int kWindowButtonsWidth = 60;
 } // namespace
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -20,13 +24,11 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 
 void TForm1::FormResize() {
     const int w = width();
-    int titleLeft = Round(w / 2.0 + 50);
-    if (titleLeft < kTitleMinLeft) {
-        titleLeft = kTitleMinLeft;
-        imgtitle->setVisible(w >= kTitleMinWindowWidth);
-    } else {
-        imgtitle->setVisible(true);
-    }
+    // The title picture stays right of the last group header and left of the window buttons:
+    // at the designed minimum of 650 it covered "帮助" in windows up to about 1440 wide.
+    const int minLeft = std::max(kTitleMinLeft, btlb6->x() + btlb6->width() + kTitleGap);
+    const int titleLeft = std::max(Round(w / 2.0 + 50), minLeft);
+    imgtitle->setVisible(titleLeft + imgtitle->width() + kTitleGap <= w - kWindowButtonsWidth);
     imgtitle->move(titleLeft, imgtitle->y());
     simgclose->move(w - 22, simgclose->y());
     simgmax2->move(w - 40, simgmax2->y());

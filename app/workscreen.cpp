@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "app/forms.h"
@@ -163,10 +164,16 @@ void TForm1::BuildWorkingScreen() {
         if (product >= 0 && product < rows)
             SetStockFromRecord(*chart, ProductList->Stocks(product));
         OverlayTags[i] = product;
-        overlays[i]->setParent(chart);
-        overlays[i]->move(4, 4);
-        overlays[i]->show();
-        overlays[i]->raise();
+        // The picture covers the whole chart, clear, so a click anywhere opens the product.
+        QLabel* overlay = overlays[i];
+        overlay->setParent(chart);
+        overlay->setPixmap(QPixmap());
+        overlay->setAutoFillBackground(false);
+        auto* cover = new QVBoxLayout(chart);
+        cover->setContentsMargins(0, 0, 0, 0);
+        cover->addWidget(overlay);
+        overlay->show();
+        overlay->raise();
         QMenu* menu = menus[i];
         for (QWidget* target : {static_cast<QWidget*>(chart), static_cast<QWidget*>(overlays[i])}) {
             target->setContextMenuPolicy(Qt::CustomContextMenu);
