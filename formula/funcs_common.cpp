@@ -1,16 +1,31 @@
 #include "formula/funcs_common.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "formula/formulaerror.h"
 #include "platform/delphi.h"
 
 namespace formulafuncs {
 
-int truncArg(double value) {
-    try {
-        return Trunc(value);
-    } catch (const ConversionError& e) {
-        throw FormulaRunError(e.what());
-    }
+namespace {
+
+// The largest double below 2^63: every value within it truncates into 64 bits.
+constexpr double kWidestWhole = 9223372036854774784.0;
+
+} // namespace
+
+std::optional<int> periodArg(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double bound = LongestPeriod;
+    return Trunc(std::clamp(value, -bound, bound));
+}
+
+std::optional<long long> wholeArg(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return Trunc64(std::clamp(value, -kWidestWhole, kWidestWhole));
 }
 
 long long truncArg64(double value) {

@@ -11,9 +11,19 @@
 // Counts are cut to SeriesCapacity (ClampCount), so no function reads or writes past it.
 namespace formulafuncs {
 
-// Truncation toward zero for values the library turns into integers; a value that does not fit
-// ends the run (FormulaRunError) instead of escaping as a conversion error.
-int truncArg(double value);
+// Periods at or beyond this reach past every bar a series can hold, also for XMA, whose centred
+// window reaches half a period each way.
+constexpr int LongestPeriod = 2 * SeriesCapacity + 1;
+
+// A period or offset truncated toward zero and cut to -LongestPeriod..LongestPeriod, so a huge
+// one acts as the longest window the data has; nothing for NaN or an infinite value.
+std::optional<int> periodArg(double value);
+
+// A whole number that is no bar index (SMA's weights, ZIG's percentage, RAND's bound) truncated
+// toward zero into 64 bits, beyond them cut to the largest; nothing for NaN or infinity.
+std::optional<long long> wholeArg(double value);
+
+// Truncation into 64 bits for MOD; a value that does not fit ends the run (FormulaRunError).
 long long truncArg64(double value);
 
 // One resolved argument, copied before the result is written: a result series that is also an
@@ -60,8 +70,8 @@ std::optional<E> findOp(const NamedOp<E> (&table)[N], const QString& name) {
     return std::nullopt;
 }
 
-// ZIG: straight legs between the turning points of X that reverse by n whole percent, the last
-// leg ending at the last bar's value; writes out[0..count-1].
-void zigzag(const Operand& x, int count, int n, double* out);
+// ZIG: straight legs between the turning points of X that reverse by `percent` (a whole
+// number), the last leg ending at the last bar's value; writes out[0..count-1].
+void zigzag(const Operand& x, int count, double percent, double* out);
 
 } // namespace formulafuncs

@@ -113,7 +113,8 @@ double pointValue(Unary op, double x) {
     case Unary::Sgn:
         return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0);
     case Unary::Rand: {
-        const long long n = std::llabs(truncArg(x));
+        // CalcUnaryFunc has refused bounds that are not finite.
+        const long long n = std::llabs(wholeArg(x).value_or(0));
         return n == 0 ? 0.0
                       : static_cast<double>(
                             QRandomGenerator::global()->bounded(static_cast<quint64>(n)));
@@ -133,6 +134,13 @@ bool TGS::CalcUnaryFunc(const QString& ResultName, const QString& AName, const T
     const auto x = Operand::resolve(*this, Args[0], count);
     if (!x)
         return false;
+    // A bound that is NaN or infinite on any bar makes no result.
+    if (*op == Unary::Rand) {
+        for (int i = firstCalcBar(*this); i < count; ++i) {
+            if (!std::isfinite(x->at(i)))
+                return false;
+        }
+    }
     Tbian* r = NewSeries(ResultName, count);
     int lastTrue = -1;  // latest bar before i with X > 0
     int firstTrue = -1; // first bar with X > 0

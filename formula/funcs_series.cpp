@@ -2,6 +2,7 @@
 #include "formula/tgs.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "formula/funcs_common.h"
@@ -11,13 +12,14 @@ using namespace formulafuncs;
 
 namespace {
 
-// What every window function reads: X's values, the bar count, n, and for REF and REFX the
-// period series when N names one.
+// What every window function reads: X's values, the bar count, n (cut to LongestPeriod), ZIG's
+// percentage (not cut), and for REF and REFX the offset of each bar when N names a series.
 struct WindowArgs {
     const Operand& x;
     int count;
     int n;
-    const std::optional<Operand>& periods;
+    double percent;
+    std::span<const int> offsets;
 };
 
 // Extremes are seeded with these bounds, so values beyond them are cut to them.
@@ -120,7 +122,7 @@ void runningCount(const WindowArgs& w, double* out) {
 void reference(const WindowArgs& w, bool ahead, double* out) {
     const int last = w.count - 1;
     for (int i = 0; i < w.count; ++i) {
-        const long long m = w.periods ? truncArg(w.periods->at(i)) : w.n;
+        const long long m = w.offsets.empty() ? w.n : w.offsets[static_cast<size_t>(i)];
         long long source;
         if (ahead)
             source = i + m < last ? i + m : i;
@@ -226,28 +228,32 @@ void forecast(const WindowArgs& w, double* out) {
 }
 
 void zig(const WindowArgs& w, double* out) {
-    zigzag(w.x, w.count, w.n, out);
+    zigzag(w.x, w.count, w.percent, out);
 }
 
-using WindowFunc = void (*)(const WindowArgs&, double*);
+// A member and whether it reads its period per bar from a series N.
+struct WindowOp {
+    void (*compute)(const WindowArgs&, double*);
+    bool perBar = false;
+};
 
-constexpr NamedOp<WindowFunc> kWindowOps[] = {
-    {"MA", movingAverage},
-    {"EMA", exponentialAverage},
-    {"EXPMA", exponentialAverage},
-    {"WMA", weightedAverage},
-    {"XMA", centredAverage},
-    {"FORECAST", forecast},
-    {"SUM", runningSum},
-    {"COUNT", runningCount},
-    {"REF", refBack},
-    {"REFX", refAhead},
-    {"HHV", highest},
-    {"LLV", lowest},
-    {"BACKSET", backSet},
-    {"FILTER", filterSignals},
-    {"SLOPE", slope},
-    {"ZIG", zig},
+constexpr NamedOp<WindowOp> kWindowOps[] = {
+    {"MA", {movingAverage}},
+    {"EMA", {exponentialAverage}},
+    {"EXPMA", {exponentialAverage}},
+    {"WMA", {weightedAverage}},
+    {"XMA", {centredAverage}},
+    {"FORECAST", {forecast}},
+    {"SUM", {runningSum}},
+    {"COUNT", {runningCount}},
+    {"REF", {refBack, true}},
+    {"REFX", {refAhead, true}},
+    {"HHV", {highest}},
+    {"LLV", {lowest}},
+    {"BACKSET", {backSet}},
+    {"FILTER", {filterSignals}},
+    {"SLOPE", {slope}},
+    {"ZIG", {zig}},
 };
 
 } // namespace
@@ -260,8 +266,10 @@ bool TGS::CalcSeriesFunc(const QString& ResultName, const QString& AName,
     const auto period = numberArg(*this, Args[1]);
     if (!period)
         return false;
-    const int n = truncArg(*period);
-    if (n < 0)
+    // A huge N is cut to the longest window; NaN or infinity makes no result.
+    const auto n = periodArg(*period);
+    const auto percent = wholeArg(*period);
+    if (!n || !percent || *n < 0)
         return false;
     const auto count = seriesCount(*this, Args[0]);
     if (!count)
@@ -269,9 +277,20 @@ bool TGS::CalcSeriesFunc(const QString& ResultName, const QString& AName,
     // The result takes X's value count, but the members compute the bars of the data.
     const int bars = BarCount();
     const auto x = Operand::series(*this, Args[0], bars);
-    const auto periods = Operand::series(*this, Args[1], bars);
+    std::vector<int> offsets;
+    if (op->perBar) {
+        if (const auto periods = Operand::series(*this, Args[1], bars)) {
+            offsets.reserve(static_cast<size_t>(bars));
+            for (int i = 0; i < bars; ++i) {
+                const auto m = periodArg(periods->at(i));
+                if (!m)
+                    return false;
+                offsets.push_back(*m);
+            }
+        }
+    }
     Tbian* r = NewSeries(ResultName, *count);
-    (*op)({*x, bars, n, periods}, &r->Values[0]);
+    op->compute({*x, bars, *n, static_cast<double>(*percent), offsets}, &r->Values[0]);
     return true;
 }
 
@@ -287,8 +306,13 @@ bool TGS::FuncSma(QString& ResultName, QString& FuncName, TFormulaArgs& Args) {
     const auto mArg = numberArg(*this, Args[2]);
     if (!nArg || !mArg)
         return false;
-    const double n = truncArg(*nArg);
-    const double m = truncArg(*mArg);
+    // N and M only weigh, so they keep their size; NaN or infinity makes no result, as above.
+    const auto wholeN = wholeArg(*nArg);
+    const auto wholeM = wholeArg(*mArg);
+    if (!wholeN || !wholeM)
+        return false;
+    const auto n = static_cast<double>(*wholeN);
+    const auto m = static_cast<double>(*wholeM);
     double* out = &r->Values[0];
     if (bars > 0)
         out[0] = x->at(0) / n;

@@ -46,11 +46,12 @@ bool TGS::CalcStatFunc(const QString& ResultName, const QString& AName, const TF
     const auto count = seriesCount(*this, Args[0]);
     if (!period || !count)
         return false;
-    const int n = truncArg(*period);
-    if (n <= 0)
+    // A huge N is cut to the longest window, which writes nothing; NaN or infinity: no result.
+    const auto n = periodArg(*period);
+    if (!n || *n <= 0)
         return false;
     // The window holds N-1 bars, so the sample forms divide by N-2.
-    const int k = n - 1;
+    const int k = *n - 1;
     const auto x = Operand::series(*this, Args[0], *count);
     Tbian* r = NewSeries(ResultName, *count);
     double total = 0.0;

@@ -49,9 +49,9 @@ void leg(const Operand& x, int p, int q, double* out) {
 
 namespace formulafuncs {
 
-void zigzag(const Operand& x, int count, int n, double* out) {
+void zigzag(const Operand& x, int count, double percent, double* out) {
     int pivot = 0;
-    scanTurns(x, count, n, [&](int i, bool) {
+    scanTurns(x, count, percent, [&](int i, bool) {
         leg(x, pivot, i, out);
         pivot = i;
     });
