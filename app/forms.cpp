@@ -1,7 +1,6 @@
 #include "forms.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMetaObject>
 
 #include "app/mainwindow.h"
@@ -41,9 +40,8 @@ ProgramFormSet::~ProgramFormSet() {
 }
 
 void SetApplicationTitle(const QString& title) {
+    // Kept out of Qt's display name, which Qt would append to the caption of every window.
     g_title = title;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QGuiApplication::setApplicationDisplayName(title);
 }
 
 QString ApplicationTitle() {

@@ -37,8 +37,8 @@ private:
     std::unique_ptr<Tflsfs> m_flsfs;
 };
 
-// The application title (shown by the desktop for the program); kept here as well because Qt
-// falls back to the program name for an empty one.
+// The application title: the caption of the program's message boxes. A plain value; window
+// captions do not carry it.
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
 

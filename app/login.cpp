@@ -91,6 +91,33 @@ QString RegisterUrl(const QString& server, const QString& phone, const QString& 
            AccountTimeStamp(time);
 }
 
+namespace {
+
+// Holds the code button and both fields still for the time it lives, and gives them back as
+// they were.
+class LoginPanelLock {
+public:
+    explicit LoginPanelLock(TForm1& form)
+        : m_form(form), m_codeButton(form.Button3->isEnabled()) {
+        form.Button3->setEnabled(false);
+        form.le_userphone->setReadOnly(true);
+        form.le_phoneyz->setReadOnly(true);
+    }
+    ~LoginPanelLock() {
+        m_form.Button3->setEnabled(m_codeButton);
+        m_form.le_userphone->setReadOnly(false);
+        m_form.le_phoneyz->setReadOnly(false);
+    }
+    LoginPanelLock(const LoginPanelLock&) = delete;
+    LoginPanelLock& operator=(const LoginPanelLock&) = delete;
+
+private:
+    TForm1& m_form;
+    bool m_codeButton;
+};
+
+} // namespace
+
 void TForm1::Button1Click() {
     const QString phone = TrimBlanks(le_userphone->text());
     const QString password = TrimBlanks(le_phoneyz->text());
@@ -103,6 +130,9 @@ void TForm1::Button1Click() {
         return;
     }
     Button1->setEnabled(false);
+    // While the login waits for the server, the code request and the fields stay untouched,
+    // so what is remembered is what logged in.
+    const LoginPanelLock lock(*this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(5);
     ProgressBar1->show();
@@ -124,11 +154,15 @@ void TForm1::Button1Click() {
     for (int attempt = 0; attempt < kLoginTries; ++attempt) {
         if (attempt > 0)
             ProbeServers();
+        if (Closing())
+            return;
         answer = TrimBlanks(HttpGetSync(
             LoginUrl(AccountServer, sdate, phone, password, QDateTime::currentDateTime())));
         if (!answer.isEmpty())
             break;
     }
+    if (Closing())
+        return;
     if (answer.isEmpty()) {
         Messages().ShowMessage(LoginText::NoServer);
         Button1->setEnabled(true);
@@ -156,6 +190,14 @@ void TForm1::Button3Click() {
     SmsCode.clear();
     Button3->setEnabled(false);
     le_userphone->setEnabled(false);
+    // No login starts while the code is being sent.
+    const bool loginOn = Button1->isEnabled();
+    Button1->setEnabled(false);
+    const struct GiveLoginBack {
+        QPushButton* button;
+        bool on;
+        ~GiveLoginBack() { button->setEnabled(on); }
+    } giveLoginBack{Button1, loginOn};
     LetMessagesRun();
     // A failed request gives the user the button and the phone field back, with no code in
     // force, so a wrong number can be corrected without a restart.

@@ -298,6 +298,8 @@ private:
     void BuildTimersAndMenus();
     void BuildComponents();
     void BuildPicker();
+    // True once the window was closed or the application asked to end.
+    bool Closing() const;
     void MaximizeToWorkArea();
     void PlaceOnlineCount();
     void ShowBottomBar();
@@ -310,6 +312,12 @@ private:
 
     MainWindowEnvironment m_environment;
     bool m_keyPreview = false;
+    // The event filters of the picker and the key preview; removed first when the window goes,
+    // so no event reaches a half-destroyed window.
+    QObject* m_keyHook = nullptr;
+    QObject* m_widgetHook = nullptr;
+    // Set once the window has been closed: waits and retries of the login end.
+    bool m_closing = false;
     bool m_workingScreenBuilt = false;
 };
 

@@ -58,6 +58,8 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    delete m_keyHook;
+    delete m_widgetHook;
     SetExceptionHandler(nullptr);
     if (DebugUrls && &Debug() == DebugUrls.get())
         SetDebugLog(nullptr);
@@ -206,4 +208,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
         }
         FormClose();
     });
+    m_closing = m_closing || event->isAccepted();
+}
+
+bool TForm1::Closing() const {
+    return m_closing || TerminateRequested();
 }

@@ -71,13 +71,16 @@ void addProductRows(const QString& t, const QList<PickerProduct>& list, int base
                     QStringList& rows) {
     // A text that starts below "A" (a digit) shows codes, a letter shows spells.
     const bool byCode = t.at(0) < QLatin1Char('A');
-    for (int k = 0; k < list.size(); ++k) {
+    // Numbers from 100 on belong to the stock list, so only the first 100 products are listed.
+    const int count = base == 0 ? std::min<int>(static_cast<int>(list.size()), kPickerStockBase)
+                                : static_cast<int>(list.size());
+    for (int k = 0; k < count; ++k) {
         const PickerProduct& p = list[k];
         if (!p.Code.contains(t) && !p.Spell.contains(t))
             continue;
         const QString shown =
-            byCode ? LeftChars(p.Code, kPickerCodeChars) : LeftChars(p.Spell, kPickerSpellChars);
-        rows << shown % u'=' % LeftChars(p.Name, kPickerNameChars) % u'=' %
+            byCode ? LeftBytes(p.Code, kPickerCodeBytes) : LeftBytes(p.Spell, kPickerSpellBytes);
+        rows << shown % u'=' % LeftBytes(p.Name, kPickerNameBytes) % u'=' %
                     QString::number(base + k);
     }
 }
@@ -153,11 +156,17 @@ constexpr int kPickerListHeight = 137;
 
 } // namespace
 
-QString LeftChars(const QString& text, int count) {
+QString LeftBytes(const QString& text, int bytes) {
     int end = 0;
-    for (int n = 0; n < count && end < text.size(); ++n) {
+    int used = 0;
+    while (end < text.size()) {
+        const char32_t c = text.at(end).unicode();
         const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() &&
                           text.at(end + 1).isLowSurrogate();
+        const int size = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        if (used + size > bytes)
+            break;
+        used += size;
         end += pair ? 2 : 1;
     }
     return text.left(end);
@@ -292,6 +301,7 @@ void TForm1::BuildPicker() {
         });
         return consumed;
     });
+    m_widgetHook = hook;
     Gpcode->installEventFilter(hook);
     Gplist->installEventFilter(hook);
     QWidget* const watched[] = {Image8, Image10, Image11, Image12, lfl2,
@@ -300,8 +310,9 @@ void TForm1::BuildPicker() {
         widget->installEventFilter(hook);
 
     // Key preview watches every key of the application and keeps those of this window.
-    qApp->installEventFilter(new EventHook(
-        this, [this](QObject* watched, QEvent* event) { return previewKey(watched, event); }));
+    m_keyHook = new EventHook(
+        this, [this](QObject* watched, QEvent* event) { return previewKey(watched, event); });
+    qApp->installEventFilter(m_keyHook);
 }
 
 void TForm1::GpcodeChange() {

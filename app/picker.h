@@ -19,12 +19,12 @@
 inline constexpr int kPickerStockBase = 100;
 inline constexpr int kPickerStockEnd = 10000;
 inline constexpr int kPickerIndicator = -1;
-// Longest typed text the point commands look at, and the cuts of a product row's parts, in
-// characters.
+// Longest typed text the point commands look at, in characters, and the cuts of a product row's
+// parts, in UTF-8 bytes.
 inline constexpr int kPickerCommandChars = 100;
-inline constexpr int kPickerCodeChars = 12;
-inline constexpr int kPickerSpellChars = 3;
-inline constexpr int kPickerNameChars = 20;
+inline constexpr int kPickerCodeBytes = 12;
+inline constexpr int kPickerSpellBytes = 3;
+inline constexpr int kPickerNameBytes = 20;
 // A row's shown part is padded with blanks to this many characters before the caption.
 inline constexpr int kPickerShownWidth = 8;
 inline constexpr int kPickerRowHeight = 18;
@@ -43,7 +43,8 @@ struct PickerCandidates {
 };
 
 // The rows for the typed text (taken in upper case): point and nine commands give period rows;
-// anything else searches codes and spells of `products` (numbers 0..) and `stocks` (100..)
+// anything else searches codes and spells of the first 100 `products` (numbers 0..99) and of
+// `stocks` (100..)
 // and the "NAME=caption" lines of `catalogue` (-1). An empty text lists nothing.
 PickerCandidates PickerRowsFor(const QString& typed, const QList<PickerProduct>& products,
                                const QList<PickerProduct>& stocks, const QStringList& catalogue);
@@ -63,8 +64,9 @@ std::optional<TWeekStyle> PickerPeriod(int number);
 // Font colour of an unselected row with number n: nine colours for 0..8, black for the rest.
 TColor PickerColor(int number);
 
-// The first `count` characters of `text`, never splitting a surrogate pair.
-QString LeftChars(const QString& text, int count);
+// The longest start of `text` whose UTF-8 form has at most `bytes` bytes; a character is never
+// split.
+QString LeftBytes(const QString& text, int bytes);
 
 // An event filter that hands the events of the objects it watches to `handler`; true from the
 // handler consumes the event.

@@ -308,7 +308,8 @@ bool TForm1::previewKey(QObject* watched, QEvent* event) {
     if (!m_keyPreview || event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* receiver = static_cast<QWidget*>(watched);
-    if (receiver != this && !isAncestorOf(receiver))
+    // Keys typed into a web page belong to the page.
+    if ((receiver != this && !isAncestorOf(receiver)) || webp->isAncestorOf(receiver))
         return false;
     const auto* keyEvent = static_cast<const QKeyEvent*>(event);
     bool consumed = false;

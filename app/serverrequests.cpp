@@ -49,6 +49,9 @@ void TForm1::ProbeServers() {
         return;
     const qint64 doubled = 2 * static_cast<qint64>(tm_server->interval());
     tm_server->setInterval(static_cast<int>(std::min<qint64>(doubled, kMaxHeartbeatMs)));
+    // A set-up that stopped early has no list: the current server is all there is.
+    if (!AccountServers)
+        return;
     for (int i = 0; i < AccountServers->Count(); ++i) {
         const QString address = AccountServers->Strings(i);
         try {

@@ -40,22 +40,15 @@ QIcon LoadStartIcon(const QString& archivePath, const QByteArray& password) {
     return QIcon(pixmap);
 }
 
-int RunProgram(int argc, char** argv) {
-    if (!IsLauncherWord(argc > 1 ? argv[1] : nullptr))
-        return 0;
+namespace {
 
-    PrepareWebPanelBeforeApplication();
-    QApplication app(argc, argv);
-    BoxMessageSink boxes;
-    ScopedMessageSink sink(&boxes);
-
-    const StartSettings start = ReadStartSettings(kSettingsArchive, ArchivePassword());
-    SetApplicationTitle(start.ApplicationTitle);
-
+// Everything after the application exists: icon, single instance, forms, splash, message loop.
+int RunStarted(const StartSettings& start) {
     QApplication::setWindowIcon(QIcon());
     try {
         QApplication::setWindowIcon(LoadStartIcon(kSettingsArchive, ArchivePassword()));
-    } catch (const ZipError& error) {
+    } catch (const std::exception& error) {
+        // Any failure to take the icon out stops the start, not only a damaged archive.
         Messages().ShowMessage(QStringLiteral("无法读取程序设置 ") % kSettingsArchive %
                                QStringLiteral("，程序将退出。\n") %
                                QString::fromUtf8(error.what()));
@@ -83,4 +76,28 @@ int RunProgram(int argc, char** argv) {
         code = QApplication::exec();
     }
     return code;
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv) {
+    if (!IsLauncherWord(argc > 1 ? argv[1] : nullptr))
+        return 0;
+
+    PrepareWebPanelBeforeApplication();
+    QApplication app(argc, argv);
+    BoxMessageSink boxes;
+    ScopedMessageSink sink(&boxes);
+
+    const StartSettings start = ReadStartSettings(kSettingsArchive, ArchivePassword());
+    SetApplicationTitle(start.ApplicationTitle);
+
+    // A failure of the start is reported and ends the program with code 1; left to leave main,
+    // it would end it through std::terminate (SIGABRT).
+    try {
+        return RunStarted(start);
+    } catch (const std::exception& error) {
+        Messages().Report(QStringLiteral("程序启动失败：") % QString::fromUtf8(error.what()));
+    }
+    return 1;
 }

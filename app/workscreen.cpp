@@ -81,7 +81,7 @@ void TForm1::BuildWorkingScreen() {
     ProductList->Group.clear();
     ProductList->SelectGroup();
     for (int tries = 0; ProductRows(*ProductList) == 0; ++tries) {
-        if (TerminateRequested())
+        if (Closing())
             return;
         if (tries >= ProductWaitTries) {
             Messages().ShowMessage(LoginText::NoServer);

@@ -3,6 +3,8 @@
 
 #include "chart/chartrequests.h"
 #include "chart/gp.h"
+
+#include "marketdata/asyncget.h"
 #include "chart/mainhooks.h"
 #include "marketdata/imgss.h"
 #include "platform/delphi.h"
@@ -52,9 +54,16 @@ void TGP::RefreshQuote() {
         const QString r = RandomSuffix();
         const QString p = ExchangePrefix(Exchange);
         const QString broker = CurrentPublicHosts().Broker;
-        HttpGetAsync(StockQuoteUrl(broker, p, code, r));
+        // A request the broker has not answered yet is not sent again: a slow server cannot
+        // pile them up.
+        const auto sendOnce = [this](const QString& url, const QString& kind) {
+            if (!HttpClient->IsPending(SplitRequestUrl(url).FileName, kind))
+                HttpGetAsync(url);
+        };
+        sendOnce(StockQuoteUrl(broker, p, code, r), QStringLiteral("GET_PRICE_VOLUMEJSON"));
         if (!TickDetailText.contains(QStringLiteral("\"15:00:")))
-            HttpGetAsync(StockTickDetailUrl(broker, p, code, r));
+            sendOnce(StockTickDetailUrl(broker, p, code, r),
+                     QStringLiteral("GET_TICK_DETAILNORMAL"));
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include "chart/chartrequests.h"
 #include "chart/gp.h"
+#include "chart/parse_public.h"
 #include "chart/timeshareformulas.h"
 #include "marketdata/asyncget.h"
 #include "marketdata/imgss.h"
 #include "marketdata/indyhttp.h"
+#include "marketdata/timeshare.h"
 #include "platform/messagesink.h"
 
 namespace {
@@ -163,6 +165,9 @@ void TGP::QuoteDataReceived(const AsyncReply& reply) {
         TimeShareReceived(received);
         return;
     case ReplyRoute::StockTickDetail:
+        // Only an answer with a tick replaces the kept detail and its ticks.
+        if (!HoldsPublicTick(reply.Body))
+            return;
         TickDetailText = body;
         [[fallthrough]];
     case ReplyRoute::StockTimeShare:
@@ -173,13 +178,14 @@ void TGP::QuoteDataReceived(const AsyncReply& reply) {
         ParsePublicData(d.Tag + kCrLf + body, d.Code);
         return;
     case ReplyRoute::MakerTimeShare:
-        if (body.contains(QLatin1Char(',')))
+        // An answer without a minute line stays untagged and replaces nothing shown.
+        if (reply.Ok && HoldsTimeShareLine(reply.Body))
             body = d.Tag + kCrLf + body;
         ParseServerData(body, StkLabel);
         RefreshQuote();
         return;
     case ReplyRoute::MakerKLine:
-        if (body.contains(QLatin1Char(','))) {
+        if (reply.Ok && HoldsBarLine(reply.Body)) {
             Tcpdata* data = store();
             const QString merged =
                 data != nullptr

@@ -127,6 +127,13 @@ PublicTimeShare ReadPublicTimeShare(QByteArrayView payload, int capacity) {
     return ts;
 }
 
+bool HoldsPublicTick(QByteArrayView text) {
+    QByteArrayView body = AfterDataMarker(text);
+    if (!body.contains('['))
+        return false;
+    return SplitDelimited(RemoveAll(NextDataItem(body), {" "})).size() >= kTickElements;
+}
+
 TickRow PublicTickOf(const QByteArray& item) {
     const QList<QByteArray> e = SplitDelimited(RemoveAll(item, {" "}));
     if (e.size() < kTickElements)

@@ -51,6 +51,9 @@ QByteArrayView AfterDataMarker(QByteArrayView text);
 QByteArray NextDataItem(QByteArrayView& body);
 // The tick of one tick-detail item (throws as ReadPublicTicks).
 TickRow PublicTickOf(const QByteArray& item);
+// True when the first item of a tick-detail text has the seven elements of a tick: only such an
+// answer replaces the ticks a chart keeps.
+bool HoldsPublicTick(QByteArrayView text);
 
 template <typename F> void ReadPublicTicks(QByteArrayView text, F&& onTick) {
     QByteArrayView body = AfterDataMarker(text);

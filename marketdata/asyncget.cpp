@@ -1,8 +1,11 @@
 #include "marketdata/asyncget.h"
 
+#include <algorithm>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 #include "marketdata/gzip.h"
@@ -11,6 +14,8 @@
 
 namespace {
 constexpr int kMaxPortText = 200;
+// Set on a reply that its deadline cut short.
+constexpr char kExpiredProperty[] = "talveroExpired";
 } // namespace
 
 QString BrowserUserAgent() {
@@ -82,23 +87,47 @@ void AsyncHttpGet::Get(const QString& url) {
     request.setRawHeader("Accept-Encoding", "identity");
     if (m_closeConnection)
         request.setRawHeader("Connection", "close");
-    // Without it a server that accepts and never answers keeps its connection busy for good;
-    // once every connection to the host is held, no later request is ever sent.
-    request.setTransferTimeout(m_stallTimeoutMs);
     QNetworkReply* reply = m_manager->get(request);
+    m_pending.append(parts);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, parts] { finished(reply, parts); });
+    // One deadline from sending, not a silence time-out: a server that trickles a byte now and
+    // then would otherwise hold its connection for good, and once every connection to the host
+    // is held no later request is ever sent.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply] {
+        Guarded([reply] {
+            if (reply->isFinished())
+                return;
+            reply->setProperty(kExpiredProperty, true);
+            reply->abort();
+        });
+    });
+    deadline->start(m_stallTimeoutMs);
+}
+
+bool AsyncHttpGet::IsPending(const QString& fileName, const QString& queryPart) const {
+    return std::any_of(m_pending.begin(), m_pending.end(), [&](const UrlParts& parts) {
+        return parts.FileName == fileName && parts.Query.contains(queryPart);
+    });
 }
 
 void AsyncHttpGet::finished(QNetworkReply* reply, const UrlParts& parts) {
     reply->deleteLater();
+    m_pending.removeOne(parts);
     Guarded([&] {
         AsyncReply answer;
         answer.Request = parts;
-        answer.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        answer.Ok = reply->error() == QNetworkReply::NoError && answer.Status >= 200 &&
-                    answer.Status <= 299;
-        answer.Body = DecodeReplyBody(reply->readAll());
+        const bool expired = reply->property(kExpiredProperty).toBool();
+        const std::optional<QByteArray> body =
+            expired ? std::nullopt : DecodeReplyBody(reply->readAll());
+        if (body) {
+            answer.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            answer.Ok = reply->error() == QNetworkReply::NoError && answer.Status >= 200 &&
+                        answer.Status <= 299;
+            answer.Body = *body;
+        }
         if (OnReply)
             OnReply(answer);
     });

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -34,16 +35,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A request whose connection stays silent this long is given up (it arrives as a reply without
-// an answer), so a stalled server cannot hold the client's connections for the rest of the run.
+// A request not finished this long after it was sent is given up (it arrives as a reply without
+// an answer), so neither a silent nor a trickling server can hold the client's connections.
 constexpr int kAsyncStallTimeoutMs = 30000;
 
 // One finished asynchronous GET, delivered on the GUI thread.
 struct AsyncReply {
     UrlParts Request; // the address as sent (never a redirected one)
     bool Ok = false;  // false on a transport error or a status outside 200..299
-    int Status = 0;   // HTTP status, 0 when no answer came
-    QByteArray Body;  // reply body, gzip-decoded when it was gzip data
+    int Status = 0;   // HTTP status; 0 when no answer came: no connection, the deadline passed,
+                      // or a body that starts like gzip but does not unpack
+    QByteArray Body;  // reply body, gzip-decoded when it was gzip data; empty without an answer
 };
 
 // The asynchronous GET every client of the terminal uses: the address is split by hand, sent
@@ -58,10 +60,13 @@ public:
 
     // True: the server is asked to close the connection after the reply (default: kept).
     void SetCloseConnection(bool close) { m_closeConnection = close; }
-    // Silence after which a request is given up, in milliseconds (tests shorten it).
+    // Time from sending after which a request is given up, in milliseconds (tests shorten it).
     void SetStallTimeout(int ms) { m_stallTimeoutMs = ms; }
     // Splits and posts `url`; throws RequestError when it cannot be posted.
     void Get(const QString& url);
+    // True while a request for `fileName` (as split, such as "/listgjs") whose query holds
+    // `queryPart` (any query when empty) has not finished.
+    bool IsPending(const QString& fileName, const QString& queryPart = {}) const;
     // Receives every finished reply; its exceptions go to the exception sink.
     std::function<void(const AsyncReply&)> OnReply;
 
@@ -71,4 +76,5 @@ private:
     QNetworkAccessManager* m_manager;
     bool m_closeConnection = false;
     int m_stallTimeoutMs = kAsyncStallTimeoutMs;
+    QList<UrlParts> m_pending; // requests not yet finished
 };

@@ -9,10 +9,13 @@
 #include "marketdata/asyncget.h"
 #include "marketdata/cachefiles.h"
 #include "marketdata/textlines.h"
+#include "marketdata/timeshare.h"
 #include "platform/daytime.h"
 #include "platform/delphi.h"
 
 namespace {
+
+const QString kListFile = QStringLiteral("/listgjs");
 
 // Market types whose clock times run 8 hours ahead of the minute grid.
 bool shiftedClock(QByteArrayView type) {
@@ -48,6 +51,10 @@ std::optional<int> minuteKeyOf(QByteArrayView time, QByteArrayView marketType) {
 
 } // namespace
 
+bool HoldsQuoteLine(QByteArrayView text) {
+    return HasLineOfFields(text, kQuoteFieldCount);
+}
+
 Tcpdata::Tcpdata(const MarketServers& servers)
     : ListServerA(servers.ListServerA), ListServerB(servers.ListServerB),
       DataServerA(servers.DataServerA), DataServerB(servers.DataServerB), Items(kMaxQuoteItems),
@@ -58,6 +65,9 @@ Tcpdata::Tcpdata(const MarketServers& servers)
 Tcpdata::~Tcpdata() = default;
 
 void Tcpdata::RequestQuoteList() {
+    // A list request still running is not sent again, so a slow server cannot pile them up.
+    if (m_http->IsPending(kListFile))
+        return;
     RequestAsync(QStringLiteral("http://") + ListServer + QStringLiteral("/listgjs?date=") +
                  FormatDateTime(QStringLiteral("yymmddhhnnss"), QDateTime::currentDateTime()));
 }
@@ -75,7 +85,10 @@ void Tcpdata::ResponseReceived(const AsyncReply& reply) {
     if (!reply.Ok)
         return;
     const QByteArray& body = reply.Body;
-    if (reply.Request.FileName == QLatin1String("/listgjs")) {
+    if (reply.Request.FileName == kListFile) {
+        // A blank answer empties the table's count; any other must hold a quote line.
+        if (!TrimBytes(body).isEmpty() && !HoldsQuoteLine(body))
+            return;
         LastListAnswer = body;
         ParseStoredList();
         return;
@@ -85,7 +98,7 @@ void Tcpdata::ResponseReceived(const AsyncReply& reply) {
         for (int i = 0; i < ItemCount; ++i) {
             const QByteArrayView code = Items[i].FieldView(0);
             if (!code.isEmpty() && uri.contains(QByteArray('/' + code + "fs?date="))) {
-                if (body.contains(','))
+                if (HoldsTimeShareLine(body))
                     Items[i].TodayTimeShare = body;
                 return;
             }
@@ -102,8 +115,8 @@ void Tcpdata::ResponseReceived(const AsyncReply& reply) {
         const qsizetype question = key.indexOf('?');
         if (question >= 0)
             key.truncate(question);
-        // An empty answer leaves the cache as it was.
-        if (IsSafeCode(key) && !TrimBytes(body).isEmpty())
+        // An answer without a bar line (empty, an error page) leaves the cache as it was.
+        if (IsSafeCode(key) && HoldsBarLine(body))
             WriteCacheFile(HistoryCachePath(key), NormalizeLines(body));
         return;
     }

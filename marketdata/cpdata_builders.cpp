@@ -75,8 +75,8 @@ QString Tcpdata::GetTickList(const QString& code) {
         QStringLiteral("http://") + ListServer + QLatin1Char('/') + ToText(itemCode) +
             QStringLiteral("/nowmx20?date=") + stamp(QStringLiteral("yymmddhhnnss")),
         TickListTimeout, &ok);
-    // A failed or empty answer keeps the local tick log.
-    if (!ok || TrimBytes(answer).isEmpty())
+    // A failed answer, or one without a quote line (empty, an error page), keeps the tick log.
+    if (!ok || !HoldsQuoteLine(answer))
         return ToText(JoinLines(lines));
     const QByteArray normalized = NormalizeLines(answer);
     WriteCacheFile(ItemCachePath(index, kTickLogFile), normalized);
@@ -133,7 +133,7 @@ QString Tcpdata::GetTimeShare(const QString& code, int days) {
                                            QStringLiteral("?date=") +
                                            stamp(QStringLiteral("yyyymmddhhnnss")),
                                        DayTimeShareTimeout, &ok);
-            if (!ok)
+            if (!ok || !HoldsTimeShareLine(text))
                 text.clear();
             WriteItemCache(index, kFirstDayFile + k, text.isEmpty() ? QByteArray("nodata") : text);
         }

@@ -182,6 +182,9 @@ void TGPLIST::RefreshQuotes() {
         if (exchange)
             codes.append(exchangePrefix(*exchange) + record.Quote.StockCode.text());
     }
+    // The previous grid quote still on its way: this tick sends nothing.
+    if (m_stockClient->IsPending(QStringLiteral("/cssweb"), QStringLiteral("GET_GRID_QUOTE")))
+        return;
     RequestStock(u"http://" + BrokerHost + u"/cssweb?type=GET_GRID_QUOTE&stockcode=" +
                  codes.join(QLatin1Char(',')) + u"&radom=" + randomSuffix());
 }
@@ -209,7 +212,8 @@ void TGPLIST::stockReply(const AsyncReply& reply) {
 
 void TGPLIST::StockResponseReceived(const QString& uri, const QByteArray& body) {
     if (uri.contains(u"allstock")) {
-        QByteArray text = body;
+        // Only an answer that lists a stock replaces the saved copy.
+        QByteArray text = parseStockList(body).Entries.empty() ? QByteArray() : body;
         if (!text.isEmpty()) {
             QSaveFile file(stockListCacheFile());
             if (file.open(QIODevice::WriteOnly)) {

@@ -94,10 +94,15 @@ std::optional<QByteArray> GunzipMember(QByteArrayView data) {
     return out;
 }
 
-QByteArray DecodeReplyBody(const QByteArray& body) {
-    if (auto unpacked = GunzipMember(body))
-        return *std::move(unpacked);
-    return body;
+bool HasGzipSignature(QByteArrayView data) {
+    return data.size() >= 2 && byteAt(data, 0) == kId1 && byteAt(data, 1) == kId2;
+}
+
+std::optional<QByteArray> DecodeReplyBody(const QByteArray& body) {
+    if (!HasGzipSignature(body))
+        return body;
+    // A damaged member is neither data nor text: using its raw bytes would replace good caches.
+    return GunzipMember(body);
 }
 
 QByteArray GzipMember(QByteArrayView data) {

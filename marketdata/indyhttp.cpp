@@ -129,12 +129,16 @@ QByteArray Tindyhttp::GetBytes(const QString& url) {
         watchdog.stop();
 
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299) {
+        std::optional<QByteArray> decoded;
+        if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299)
+            decoded = DecodeReplyBody(reply->readAll());
+        // A body that starts like gzip but does not unpack is no answer, as a failed GET is.
+        if (decoded) {
             m_failed = false;
             const QDateTime date = ParseHttpDate(reply->rawHeader("Date"));
             if (date.isValid())
                 ResponseDate = DateTimeToDays(date.toLocalTime());
-            body = DecodeReplyBody(reply->readAll());
+            body = *std::move(decoded);
         }
         delete reply;
     }

@@ -46,6 +46,14 @@ bool scanMinute(const QList<QByteArrayView>& lines, qsizetype& pos, int key, Tak
 
 } // namespace
 
+bool HoldsBarLine(QByteArrayView text) {
+    return HasLineOfFields(text, kBarLineFields);
+}
+
+bool HoldsTimeShareLine(QByteArrayView text) {
+    return HasLineOfFields(text, kTimeShareLineFields);
+}
+
 int MinuteOfLine(QByteArrayView line) {
     const QByteArrayView field = FieldAt(line, 1);
     if (field.size() > kMaxMinuteText)

@@ -7,6 +7,16 @@
 // number), open, high, low, close, volume, average ("[@o]": the reader computes it); a BarLine
 // is date, time, open, high, low, close, volume. Results end every line with CR LF.
 
+// Fields of a BarLine and of a TimeShareLine (its average included), as their readers take them.
+constexpr int kBarLineFields = 7;
+constexpr int kTimeShareLineFields = 8;
+
+// True when the text holds at least one line with the fields of a BarLine: only such an answer
+// may replace a cached history.
+bool HoldsBarLine(QByteArrayView text);
+// The same for TimeShareLine, before an answer replaces a kept time-share text or a day file.
+bool HoldsTimeShareLine(QByteArrayView text);
+
 // Minutes of a day on the full grid (0000 to 2359).
 constexpr int kFullGridMinutes = 1440;
 // Minutes of today's grid: hours 0 to 23 without 21 and 22, and of hour 20 only minute 0.

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "app/forms.h"
 #include "app/mainwindow.h"
@@ -50,6 +52,24 @@ TEST(ProgramForms, StartUpCreatesMainWindowStoreHostAndHistoryWindow) {
     EXPECT_EQ(HistoryWindow(), nullptr);
     EXPECT_TRUE(IconImage(0).isNull());
     QDir::setCurrent(previous);
+}
+
+TEST(ProgramForms, TheApplicationTitleStaysOutOfWindowCaptions) {
+    const QString title = QStringLiteral("Talvero操盘手软件");
+    const QString before = ApplicationTitle();
+    SetApplicationTitle(title);
+    EXPECT_EQ(ApplicationTitle(), title);
+    // The history window used to read "历史分时数据 — Talvero操盘手软件" on the desktop: Qt appends
+    // the display name to every caption.
+    EXPECT_FALSE(QGuiApplication::applicationDisplayName().contains(title))
+        << QGuiApplication::applicationDisplayName().toStdString();
+    Tflsfs flsfs;
+    flsfs.show();
+    ASSERT_NE(flsfs.windowHandle(), nullptr);
+    EXPECT_EQ(flsfs.windowTitle(), QStringLiteral("历史分时数据"));
+    EXPECT_EQ(flsfs.windowHandle()->title(), QStringLiteral("历史分时数据"));
+    flsfs.hide();
+    SetApplicationTitle(before);
 }
 
 } // namespace

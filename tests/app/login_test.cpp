@@ -160,6 +160,15 @@ TEST_F(LoginTest, ASuccessfulLoginBuildsTheWorkingScreenAndRemembersTheUser) {
         EXPECT_FALSE(w->isVisibleTo(&Form()));
 }
 
+TEST_F(LoginTest, TheNextStartOffersTheRememberedLogin) {
+    Type(QStringLiteral("13800138000"), QStringLiteral("p w"));
+    Form().Button1Click();
+    ASSERT_NE(Form().QuoteList, nullptr);
+    m_form.reset();
+    EXPECT_EQ(Form().le_userphone->text(), QStringLiteral("13800138000"));
+    EXPECT_EQ(Form().le_phoneyz->text(), QStringLiteral("p w"));
+}
+
 TEST_F(LoginTest, EnterInThePasswordFieldLogsIn) {
     m_peer.AddRule(peer::Serve("/do_login", "otherlogin"));
     Type(QStringLiteral("13800138000"), QStringLiteral("pw"));
@@ -167,7 +176,72 @@ TEST_F(LoginTest, EnterInThePasswordFieldLogsIn) {
     EXPECT_EQ(Shown.Shown, QList<QString>{LoginText::OtherLogin});
 }
 
+TEST_F(LoginTest, AnEmptyAnswerFromADeadServerMovesTheLoginToTheFirstLiveAddress) {
+    const peer::DeadServer dead;
+    const QString deadAddress = QString::fromStdString(dead.Address());
+    // The login starts at the first built-in address, here dead; the third of the list lives.
+    Form().Site.AccountServers[0] = deadAddress;
+    Form().AccountServers->Clear();
+    for (const QString& address : {deadAddress, deadAddress, PeerAddress(), deadAddress})
+        Form().AccountServers->Add(address);
+    m_peer.AddRule(peer::Serve("/do_login", "nodata"));
+    Type(QStringLiteral("13800138000"), QStringLiteral("pw"));
+    Form().Button1Click();
+    EXPECT_EQ(Form().AccountServer, PeerAddress());
+    EXPECT_EQ(Form().tm_server->interval(), 20000);
+    const std::vector<std::string> order = {"/", "/do_login"};
+    EXPECT_EQ(AccountPaths(), order);
+    EXPECT_EQ(Shown.Shown, QList<QString>{LoginText::BadPassword});
+}
+
+TEST_F(LoginTest, TheCodeButtonWaitsWhileALoginRuns) {
+    // The code request used to run inside a waiting login, and the login inside a waiting code
+    // request, sending the registration to the market server.
+    m_peer.AddRule(peer::Delay("/do_login", 400, std::string("nodata")));
+    Type(QStringLiteral("13800138000"), QStringLiteral("pw"));
+    bool codeButtonDuringLogin = true;
+    bool fieldsEditable = true;
+    QTimer::singleShot(150, &Form(), [&] {
+        codeButtonDuringLogin = Form().Button3->isEnabled();
+        fieldsEditable = !Form().le_userphone->isReadOnly() || !Form().le_phoneyz->isReadOnly();
+    });
+    Form().Button1Click();
+    EXPECT_FALSE(codeButtonDuringLogin);
+    EXPECT_FALSE(fieldsEditable);
+    EXPECT_TRUE(Form().Button3->isEnabled());
+    EXPECT_FALSE(Form().le_phoneyz->isReadOnly());
+
+    m_peer.ClearRules();
+    m_peer.AddRule(peer::Delay("/sendsms", 400, std::string("ok")));
+    bool loginButtonDuringCode = true;
+    QTimer::singleShot(150, &Form(), [&] { loginButtonDuringCode = Form().Button1->isEnabled(); });
+    Form().Button3Click();
+    EXPECT_FALSE(loginButtonDuringCode);
+    EXPECT_TRUE(Form().Button1->isEnabled());
+}
+
+TEST_F(LoginTest, ClosingTheWindowEndsTheLoginWithoutAMessage) {
+    m_peer.AddRule(peer::Delay("/do_login", 300, std::string()));
+    Type(QStringLiteral("13800138000"), QStringLiteral("pw"));
+    QTimer::singleShot(100, &Form(), [&] { Form().close(); });
+    Form().Button1Click();
+    EXPECT_TRUE(Shown.Shown.isEmpty());
+    EXPECT_EQ(m_peer.CountRequests("/do_login"), 1);
+}
+
 using SmsTest = PeerFormTest;
+
+TEST_F(SmsTest, ACodeRequestAfterAnUnfinishedSetUpStaysOnTheCurrentServer) {
+    // The probe used to read the missing address list and crash.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("vs.txt")));
+    ASSERT_EQ(Form().AccountServers, nullptr);
+    const peer::DeadServer dead;
+    Form().AccountServer = QString::fromStdString(dead.Address());
+    Type(QStringLiteral("13800138000"), QString());
+    Form().Button3Click();
+    EXPECT_EQ(Shown.Shown, QList<QString>{LoginText::NoSmsServer});
+}
+
 
 TEST_F(SmsTest, TheCodeIsSentThenRegisteredAndTheButtonStaysOff) {
     WriteFile(QStringLiteral("debug.txt"), "debug");

@@ -80,37 +80,50 @@ TEST(PickerRows, TypedTextListsCommandsProductsStocksAndIndicators) {
     }
 }
 
-TEST(PickerRows, CutsCountCharactersAndKeepSurrogatePairsWhole) {
+TEST(PickerRows, CutsCountUtf8BytesAndNeverSplitACharacter) {
     const QString emoji = QStringLiteral("😀");
-    const QString name19 = QString(19, QChar(0x91D1));
-    const QString code11 = QStringLiteral("12345678901");
+    const QString gold6 = QString(6, QChar(0x91D1)); // 18 bytes
     const QList<PickerProduct> products = {
-        // Name: 19 characters, an emoji, then one more: the cut at 20 keeps the emoji whole.
-        {code11 + emoji + QStringLiteral("Z"), QString(), name19 + emoji + QStringLiteral("Y")},
-        {QStringLiteral("X1"), emoji + QStringLiteral("XYZ"), QString(25, QChar(0x94F6))},
+        // Names: 7 CJK characters (21 bytes) keep 6; 6 of them and "AB" (20 bytes) stay whole.
+        {QStringLiteral("123456789012X"), QString(), gold6 + QChar(0x91D1)},
+        {QStringLiteral("1X"), emoji + QStringLiteral("XYZ"), gold6 + QStringLiteral("AB")},
     };
     const QStringList byCode = PickerRowsFor(QStringLiteral("1"), products, {}, {}).Rows;
     ASSERT_EQ(byCode.size(), 2);
-    EXPECT_EQ(byCode[0], code11 + emoji + u'=' + name19 + emoji + u"=0");
-    EXPECT_EQ(byCode[1], QStringLiteral("X1=") + QString(20, QChar(0x94F6)) + u"=1");
+    EXPECT_EQ(byCode[0], QStringLiteral("123456789012=") + gold6 + u"=0");
+    EXPECT_EQ(byCode[1], QStringLiteral("1X=") + gold6 + u"AB=1");
+    // The spell's cut of 3 bytes cannot hold the 4-byte emoji: nothing of it is shown.
     const QStringList bySpell = PickerRowsFor(QStringLiteral("X"), products, {}, {}).Rows;
-    ASSERT_EQ(bySpell.size(), 1);
-    EXPECT_EQ(bySpell[0], emoji + QStringLiteral("XY=") + QString(20, QChar(0x94F6)) + u"=1");
+    ASSERT_EQ(bySpell.size(), 2);
+    EXPECT_EQ(bySpell[1], QStringLiteral("=") + gold6 + u"AB=1");
 
     const struct {
         QString text;
-        int count;
+        int bytes;
         QString left;
     } cases[] = {
         {QStringLiteral("abc"), 2, QStringLiteral("ab")},
         {QStringLiteral("abc"), 5, QStringLiteral("abc")},
-        {QStringLiteral("a") + emoji + u'b', 2, QStringLiteral("a") + emoji},
-        {QStringLiteral("a") + emoji, 1, QStringLiteral("a")},
+        {QStringLiteral("AB中"), 4, QStringLiteral("AB")},
+        {QStringLiteral("AB中"), 5, QStringLiteral("AB中")},
+        {QStringLiteral("a") + emoji + u'b', 4, QStringLiteral("a")},
+        {QStringLiteral("a") + emoji + u'b', 5, QStringLiteral("a") + emoji},
+        {QStringLiteral("é1"), 1, QString()},
         {QString(), 3, QString()},
         {QStringLiteral("abc"), 0, QString()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LeftChars(c.text, c.count), c.left) << c.text.toStdString() << " " << c.count;
+        EXPECT_EQ(LeftBytes(c.text, c.bytes), c.left) << c.text.toStdString() << " " << c.bytes;
+}
+
+TEST(PickerRows, OnlyTheFirstHundredProductsAreListed) {
+    // A product row numbered 100 or more would open a row of the stock list instead.
+    QList<PickerProduct> products;
+    for (int k = 0; k < 120; ++k)
+        products.push_back({QStringLiteral("G%1").arg(k), QString(), QStringLiteral("n")});
+    const QStringList rows = PickerRowsFor(QStringLiteral("G"), products, {}, {}).Rows;
+    ASSERT_EQ(rows.size(), 100);
+    EXPECT_EQ(ParsePickerRow(rows.back()).Number, 99);
 }
 
 TEST(PickerRows, ParseSplitsAtTheFirstTwoSignsAndRejectsBrokenRows) {

@@ -118,11 +118,27 @@ TEST_F(ProgramTest, OneCopyRunsASecondEndsAndALaterOneTakesOver) {
 TEST_F(ProgramTest, WithoutAnIconInTheArchiveItStopsBeforeTheLock) {
     // The stop is reported in a message box, which waits for the user; the program has then
     // taken no lock and written nothing.
-    QTemporaryDir work;
-    QProcess* process = Start({LauncherWord()}, work.path());
-    EXPECT_FALSE(process->waitForFinished(1500));
-    EXPECT_FALSE(QFileInfo::exists(LockFile()));
-    EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("vs.txt"))));
+    const QList<ZipFixtureEntry> withoutIcon = {
+        {QStringLiteral("setting.plx"), SettingText(12, QStringLiteral("T"), QString())}};
+    const struct {
+        const char* what;
+        bool archive;
+    } cases[] = {{"no archive", false}, {"an archive without ico.ico", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir work;
+        if (c.archive) {
+            ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("setting")));
+            WriteZipFixture(work.filePath(QStringLiteral("setting/setting.zip")), withoutIcon,
+                            ArchivePassword());
+        }
+        QProcess* process = Start({LauncherWord()}, work.path());
+        EXPECT_FALSE(process->waitForFinished(1500)) << process->exitCode();
+        EXPECT_FALSE(QFileInfo::exists(LockFile()));
+        EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("vs.txt"))));
+        process->kill();
+        process->waitForFinished(kExitWaitMs);
+    }
 }
 
 TEST(SingleInstance, OnlyACopyOfTheSameProgramFileIsAnswered) {

@@ -17,7 +17,8 @@ protected:
         for (const QString& address : list)
             Form().AccountServers->Add(address);
     }
-    QString Dead() const { return QString::fromStdString(peer::DeadAddress()); }
+    QString Dead() const { return QString::fromStdString(m_dead.Address()); }
+    peer::DeadServer m_dead;
 };
 
 TEST_F(ProbeTest, ALiveServerIsKept) {
@@ -90,6 +91,7 @@ TEST_F(HeartbeatTest, TheTimerRunsOnOnlyWhileTheHeartbeatIsOn) {
     Form().AccountServer.clear();
     Form().tm_serverTimer();
     EXPECT_TRUE(Form().tm_server->isActive());
+    ASSERT_TRUE(WaitFor([&] { return m_peer.CountRequests("/curronline") >= 1; }));
     WaitFor([&] { return m_peer.CountRequests("/curronline") > 1; }, 300);
     EXPECT_EQ(m_peer.CountRequests("/curronline"), 1);
 }

@@ -2,6 +2,11 @@
 // parsing, the windows' runs and the painted frame; the quote refresh; stale answers dropped.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <numeric>
+#include <set>
+
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -198,6 +203,62 @@ TEST_F(ChartRoad, StockWeeksMergeTheRunningWeek) {
     EXPECT_EQ(m_peer.CountRequests("type=REFRESH_KLINE"), 1);
     EXPECT_EQ(m_peer.CountRequests("_tmp?ram="), 1);
     EXPECT_FALSE(chart->QuoteTimer.isActive());
+}
+
+TEST_F(ChartRoad, StockWeeksAndMonthsShowEachPeriodOnceAndJoinTheDays) {
+    const auto series = [this](const char* name) {
+        const Tbian* s = chart->KLineData->FindVariable(QString::fromLatin1(name));
+        return s == nullptr
+                   ? std::vector<double>()
+                   : std::vector<double>(s->Values.begin(), s->Values.begin() + s->ValueCount);
+    };
+    const auto dateOf = [](double value) {
+        return QDate::fromString(QString::number(static_cast<qint64>(value)), u"yyyyMMdd");
+    };
+    openStock(QStringLiteral("600000"), TWeekStyle::wsDay);
+    ASSERT_TRUE(WaitFor([this] { return chart->KLineData->BarCount() > 0; }));
+    const std::vector<double> dayDates = series("date");
+    const std::vector<double> dayOpen = series("open");
+    const std::vector<double> dayVol = series("vol");
+    ASSERT_GE(dayDates.size(), 2U);
+    ASSERT_EQ(dayDates.back(), 20130716.0);
+
+    struct Case {
+        const char* name;
+        TWeekStyle period;
+        std::function<QDate(QDate)> start; // first day of the period a day falls in
+    };
+    const Case cases[] = {
+        {"week", TWeekStyle::wsWeek, [](QDate d) { return d.addDays(1 - d.dayOfWeek()); }},
+        {"month", TWeekStyle::wsMonth, [](QDate d) { return QDate(d.year(), d.month(), 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openStock(QStringLiteral("600000"), c.period);
+        const std::vector<double> dates = series("date");
+        ASSERT_EQ(dates.size(), 301U);
+        // The peer's history used to hold the running week too (two bars dated 20130716), and
+        // its 30-day months fell twice into some months.
+        std::set<QDate> periods;
+        for (const double value : dates) {
+            const QDate day = dateOf(value);
+            ASSERT_TRUE(day.isValid()) << value;
+            EXPECT_TRUE(periods.insert(c.start(day)).second)
+                << "a second bar in the period of " << value;
+        }
+        EXPECT_EQ(dates.back(), 20130716.0);
+
+        // The running bar is the period's days so far: its first open and all their volume.
+        const QDate start = c.start(dateOf(dates.back()));
+        size_t first = dayDates.size();
+        while (first > 0 && dateOf(dayDates[first - 1]) >= start)
+            --first;
+        ASSERT_LT(first, dayDates.size() - 1) << "the period should have days before today";
+        EXPECT_DOUBLE_EQ(series("open").back(), dayOpen[first]);
+        EXPECT_DOUBLE_EQ(
+            series("vol").back(),
+            std::accumulate(dayVol.begin() + static_cast<long>(first), dayVol.end(), 0.0));
+    }
 }
 
 TEST_F(ChartRoad, StockChainResultIsDroppedWhenTheInstrumentChangedMeanwhile) {

@@ -15,6 +15,7 @@
 #include "chart/gp.h"
 #include "chartsupport.h"
 #include "marketdata/asyncget.h"
+#include "peer.h"
 
 namespace {
 
@@ -206,6 +207,69 @@ TEST_F(RouterTest, ErrorPagesLeaveTheShownDataAsItWas) {
     chart.QuoteTimer.stop();
     deliver(MakerTimeShareUrl(kDead, QStringLiteral("X1"), QStringLiteral("1")), errorPage, 500);
     EXPECT_TRUE(chart.QuoteTimer.isActive());
+}
+
+TEST_F(RouterTest, PagesThatAreNotDataLeaveTheKeptDataAsItWas) {
+    // Status 200 with a page that has commas: the maker's minutes and the tick detail used to be
+    // replaced by it (the panes and the tick list emptied), and the maker's bars threw.
+    const QByteArray page = "<html><body>Busy, please, retry, later</body></html>";
+    const QByteArray makerMinutes = "20130716,0930,1,1,1,1280,5,[@o]\r\n"
+                                    "20130716,0931,1,1,1,1281,8,[@o]\r\n"
+                                    "20130716,0932,1,1,1,1282,9,[@o]\r\n";
+    const QByteArray makerBars = "20130716,1000,10,11,9,10.5,5\r\n20130716,1030,10,11,9,10.6,5\r\n";
+    const struct {
+        const char* name;
+        bool timeShare;
+        QString url;
+        QByteArray body;
+    } cases[] = {
+        {"maker time-share", true,
+         MakerTimeShareUrl(kDead, QStringLiteral("X1"), QStringLiteral("1")), makerMinutes},
+        {"maker bars", false,
+         MakerKLineUrl(kDead, QStringLiteral("X1"), 4, QStringLiteral("130716103000")), makerBars},
+    };
+    chart.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart.SetStock(QStringLiteral("名"), QStringLiteral("X1"), 0, QStringLiteral("2409"), 1, 1,
+                       1, 1, 1);
+        chart.ShowFs = c.timeShare;
+        chart.ZhouQi = TWeekStyle::wsMin30;
+        deliver(c.url, c.body);
+        TGS& pane = c.timeShare ? *chart.FsPricePane : *chart.KLineData;
+        const int shown = pane.BarCount();
+        ASSERT_GT(shown, 0);
+        deliver(c.url, page);
+        EXPECT_EQ(pane.BarCount(), shown);
+    }
+    openStock(QStringLiteral("X1"));
+    const QString detail =
+        StockTickDetailUrl(kDead, QStringLiteral("sh"), QStringLiteral("X1"), QStringLiteral("1"));
+    deliver(detail, kTickDetail);
+    ASSERT_EQ(chart.TickList.size(), 2u);
+    deliver(detail, page);
+    EXPECT_EQ(chart.TickList.size(), 2u);
+    EXPECT_EQ(chart.TickDetailText, QString::fromLatin1(kTickDetail));
+}
+
+TEST_F(RouterTest, AStockQuoteOnItsWayIsNotAskedForAgain) {
+    // Each refresh tick used to send both requests again to a broker that had not answered.
+    peer::Peer broker;
+    ASSERT_GT(broker.Start(), 0);
+    const QString host = QString::fromStdString(broker.Address());
+    SetPublicHosts(PublicHosts{host, host, host});
+    broker.AddRule(peer::Trickle("GET_PRICE_VOLUMEJSON", std::string(30, ' '), 50));
+    broker.AddRule(peer::Trickle("GET_TICK_DETAILNORMAL", std::string(30, ' '), 50));
+    openStock(QStringLiteral("600000"));
+    chart.show();
+    for (int tick = 0; tick < 4; ++tick) {
+        chart.RefreshQuote();
+        chart.QuoteTimer.stop();
+        WaitFor([] { return false; }, 100);
+    }
+    EXPECT_EQ(broker.CountRequests("GET_PRICE_VOLUMEJSON"), 1);
+    EXPECT_EQ(broker.CountRequests("GET_TICK_DETAILNORMAL"), 1);
+    broker.Stop();
 }
 
 TEST_F(RouterTest, StockPeriod240ShowsDays) {

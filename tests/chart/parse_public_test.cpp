@@ -107,6 +107,22 @@ TEST(PublicReaders, TickDetail) {
     EXPECT_EQ(ticks.size(), 1U) << "ticks before the short item stay";
 }
 
+TEST(PublicReaders, OnlyATickDetailWithATickReplacesTheKeptTicks) {
+    const struct {
+        QByteArray text;
+        bool holds;
+    } cases[] = {
+        {kTicks, true},
+        {R"({"data":[[1, 2, 0, 0, "t", 0, "B"]]})", true},
+        {R"({"data":[[1,2,3]]})", false},
+        {R"({"data":[]})", false},
+        {"<html><body>502 Bad Gateway, please retry</body></html>", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HoldsPublicTick(c.text), c.holds) << c.text.toStdString();
+}
+
 class PublicChartTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -354,3 +354,63 @@ TEST_F(SpreadTest, SpreadTimeSharePairsTheLegsLineByLine) {
     EXPECT_EQ(store.GetTodayTimeShare(QStringLiteral("金-银")),
               QStringLiteral("20130716,0930,8,10,7,9,0,[@o],11,2\r\n"));
 }
+
+TEST_F(StoreWithPeer, AnswersThatAreNotDataKeepEveryCache) {
+    // Status 200 with an error page, or with gzip whose CRC is spoilt: the history cache used to
+    // become the page (or 5648 raw gzip bytes), the tick log the raw bytes, and so on.
+    const std::string page =
+        "<html><head><title>维护</title></head>\r\n<body>Busy, please, retry, later</body></html>";
+    const std::string data = lines({QuoteLineOf("AuTD", "262.5", "10:16:00", "2409"),
+                                    "20130716,0930,1,1,1,1,5,1", "20130715,0000,1,2,0.5,1.5,100"})
+                                 .toStdString();
+    const struct {
+        const char* name;
+        peer::PathRule rule;
+    } answers[] = {
+        {"error page", peer::Serve("", page)},
+        {"damaged gzip", peer::DamagedGzip("", data)},
+    };
+    const QByteArray history = bars({"20130709", "20130710"});
+    QByteArrayList ticks;
+    for (int i = 0; i < 5; ++i)
+        ticks << QuoteLineOf("AuTD", QByteArray::number(262 + i), "10:15:3" + QByteArray::number(i),
+                             "2409", QByteArray::number(100 + i));
+    const QByteArray tickLines = lines(ticks);
+    const QByteArray todayText = lines({"20130716,0930,1,1,1,1,5,1"});
+    const QString base = QStringLiteral("http://") + Address(server);
+    store.TickListTimeout = 2;
+    store.DayTimeShareTimeout = 2;
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        server.ClearRules();
+        server.ClearRequests();
+        server.AddRule(answer.rule);
+        WriteFile(QStringLiteral("data/hisAuTDd1.txt"), history);
+        store.WriteItemCache(1, kTickLogFile, tickLines);
+        for (int k = 1; k <= kMaxDaysBack; ++k)
+            store.WriteItemCache(1, kFirstDayFile + k, "");
+
+        // Tick log: fewer than 20 lines of a "2409" instrument ask the list server.
+        EXPECT_EQ(store.GetTickList(QStringLiteral("AuTD")), QString::fromUtf8(tickLines));
+        EXPECT_EQ(tickLog(1), tickLines);
+        // Day files: an answer that is not data counts as none.
+        store.GetTimeShare(QStringLiteral("AuTD"), 2);
+        EXPECT_EQ(store.ReadItemCache(1, kFirstDayFile + 1), QByteArray("nodata\r\n"));
+        // History, today's time-share and the list arrive asynchronously.
+        store.Items[1].TodayTimeShare = todayText;
+        store.MergeHistory(QStringLiteral("AuTD"), QStringLiteral("AuTDd1"),
+                           QString::fromUtf8(bars({"20130716"})));
+        store.RequestAsync(base + QStringLiteral("/AuTD/AuTDfs?date=1"));
+        store.RequestQuoteList();
+        ASSERT_TRUE(WaitFor([&] {
+            return server.CountRequests("/AuTD/AuTDd1?") + server.CountRequests("fs?date=1") +
+                       server.CountRequests("/listgjs?") ==
+                   3;
+        }));
+        WaitFor([&] { return ReadFile(QStringLiteral("data/hisAuTDd1.txt")) != history; }, 500);
+        EXPECT_EQ(ReadFile(QStringLiteral("data/hisAuTDd1.txt")), history);
+        EXPECT_EQ(store.Items[1].TodayTimeShare, todayText);
+        EXPECT_EQ(store.ItemCount, 3);
+        EXPECT_EQ(store.IndexOfCode("EURUSD"), 2);
+    }
+}

@@ -77,6 +77,8 @@ TEST_F(QuoteListWithPeer, FailedStockListFallsBackToTheSavedCopy) {
         {"empty answer", 0, ""},
         // An error page used to overwrite the saved copy and empty the list.
         {"error page", 500, "busy"},
+        // A page that is no stock list used to replace the saved copy and empty the list.
+        {"page of another kind", 200, "<html><body>busy</body></html>"},
     };
     for (const Case& c : cases) {
         peer::PathRule rule;
@@ -91,6 +93,24 @@ TEST_F(QuoteListWithPeer, FailedStockListFallsBackToTheSavedCopy) {
         EXPECT_EQ(list->ListBox->Count(), PeerStocks) << c.name;
         EXPECT_EQ(ReadFile(u"data/gplist.dat"_qs), saved) << c.name;
     }
+}
+
+TEST_F(QuoteListWithPeer, AGridQuoteOnItsWaySkipsTheNextRefreshes) {
+    const auto list = loadedList();
+    ASSERT_EQ(list->ListBox->Count(), PeerStocks);
+    // Every refresh used to send another request to a server that trickles its answer.
+    m_peer.AddRule(peer::Trickle("GET_GRID_QUOTE", std::string(40, ' '), 50));
+    for (int tick = 0; tick < 4; ++tick) {
+        list->RefreshQuotes();
+        list->RefreshTimer->stop();
+        WaitFor([] { return false; }, 100);
+    }
+    EXPECT_EQ(m_peer.CountRequests("type=GET_GRID_QUOTE"), 1);
+    // Once the trickled answer is in, the next refresh asks again.
+    m_peer.ClearRules();
+    WaitFor([] { return false; }, 2500);
+    list->RefreshQuotes();
+    EXPECT_TRUE(WaitFor([&] { return m_peer.CountRequests("type=GET_GRID_QUOTE") == 2; }));
 }
 
 TEST_F(QuoteListWithPeer, NoAnswerLeavesTheListEmpty) {

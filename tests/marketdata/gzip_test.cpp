@@ -68,6 +68,7 @@ TEST(Gzip, DecodesIntactMembersAndRejectsDamagedOnes) {
          false},
         {"magic only", QByteArray("\x1f\x8b", 2), false},
         {"plain text", kText, false},
+        {"first signature byte only", QByteArray("\x1f") + kText, false},
         {"nothing", QByteArray(), false},
     };
     for (const Case& c : cases) {
@@ -77,8 +78,13 @@ TEST(Gzip, DecodesIntactMembersAndRejectsDamagedOnes) {
         if (c.decodes) {
             EXPECT_EQ(*out, c.name == std::string("empty content") ? QByteArray() : kText);
         }
-        // The reply rule: decoded when possible, else the body exactly as received.
-        EXPECT_EQ(DecodeReplyBody(c.input), c.decodes ? out.value_or(QByteArray()) : c.input);
+        // The reply rule: decoded when possible; a body that is not gzip at all as received; one
+        // that starts like gzip but does not unpack is no answer (it used to come back raw, and
+        // its bytes replaced good caches).
+        const std::optional<QByteArray> expected =
+            c.decodes ? out
+                      : (c.input.startsWith("\x1f\x8b") ? std::nullopt : std::optional(c.input));
+        EXPECT_EQ(DecodeReplyBody(c.input), expected);
     }
 }
 

@@ -67,13 +67,37 @@ TEST(StoreHost, OwnsTheStoreAndPollsWhenEnabled) {
     EXPECT_TRUE(host.DataStore().ListServerA.endsWith(QStringLiteral(":3203")));
     EXPECT_TRUE(host.DataStore().DataServerB.endsWith(QStringLiteral(":83")));
     host.DataStore().ListServer = Address(server);
-    // The poll does not wait for an answer: a slow server gets overlapping requests.
+    // The poll runs on by itself, but a list request still running is not sent again, so a slow
+    // server gets one at a time (it used to get one per tick).
     server.AddRule(peer::Delay("/listgjs", 700));
     host.hqjsq.setInterval(100);
     host.hqjsq.start();
     ASSERT_TRUE(WaitFor([&] { return host.DataStore().ItemCount == 30; }, 5000));
+    EXPECT_LE(server.CountRequests("/listgjs?date="), 2);
+    // Once answered, a later tick asks again without the poll being restarted.
+    EXPECT_TRUE(WaitFor([&] { return server.CountRequests("/listgjs?date=") >= 2; }, 5000));
     host.hqjsq.stop();
-    EXPECT_GE(server.CountRequests("/listgjs?date="), 4);
+}
+
+TEST(StoreHost, PollSkipsItsTickWhileTheListRequestRuns) {
+    // A server that trickles its answer used to get a new request on every tick, each holding a
+    // connection, so requests queued without bound.
+    peer::Peer server;
+    ASSERT_GT(server.Start(), 0);
+    server.AddRule(peer::Trickle("/listgjs", std::string(8, ' '), 100));
+    Timgsl host;
+    host.DataStore().ListServer = Address(server);
+    for (int tick = 0; tick < 5; ++tick) {
+        host.hqjsqTimer();
+        WaitFor([] { return false; }, 60);
+    }
+    ASSERT_TRUE(WaitFor([&] { return server.CountRequests("/listgjs?date=") >= 1; }));
+    WaitFor([] { return false; }, 100);
+    EXPECT_EQ(server.CountRequests("/listgjs?date="), 1);
+    // When it has ended, the next tick sends again.
+    ASSERT_TRUE(WaitFor([&] { return host.DataStore().LastListAnswer == QByteArray(8, ' '); }));
+    host.hqjsqTimer();
+    EXPECT_TRUE(WaitFor([&] { return server.CountRequests("/listgjs?date=") == 2; }));
 }
 
 TEST(StoreHost, IconsAreSixteenPixelPictures) {

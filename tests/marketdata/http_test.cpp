@@ -60,14 +60,12 @@ TEST_F(BlockingGet, AnswersAndFailuresTable) {
         QByteArray expected;
         bool failed;
     };
-    std::string damaged = peer::Gzip(plain);
-    damaged[damaged.size() - 8] ^= 0x5A;
     const Case cases[] = {
         {"plain", peer::Serve("/a", plain), bytes(plain), false},
         // Qt must leave the body alone: a gzip body is unpacked by our decoder ...
         {"gzip", peer::Serve("/b", plain, true), bytes(plain), false},
-        // ... and a damaged one comes back exactly as received.
-        {"damaged gzip", peer::DamagedGzip("/c", plain), bytes(damaged), false},
+        // ... and a damaged one is no answer (it used to come back as its raw bytes).
+        {"damaged gzip", peer::DamagedGzip("/c", plain), "", true},
         {"not found", peer::Fail("/d", 404, "error page"), "", true},
         {"server error", peer::Fail("/e", 500, "GOLD,1"), "", true},
         // A redirect is not followed: it is no answer.
@@ -191,13 +189,14 @@ TEST_F(AsyncGet, ConcurrentRequestsAreAnsweredInCompletionOrder) {
         if (uri == QLatin1String("/gz?x=1")) {
             EXPECT_EQ(r.Body, QByteArray("packed"));
         }
-        // Qt leaves bodies alone: a damaged gzip body arrives exactly as sent.
+        // Qt leaves bodies alone, and a damaged gzip body arrives as no answer (it used to
+        // arrive as its raw bytes, with status 200).
         if (uri == QLatin1String("/spoilt")) {
-            std::string spoilt = peer::Gzip("packed");
-            spoilt[spoilt.size() - 8] ^= 0x5A;
-            EXPECT_EQ(r.Body, bytes(spoilt));
+            EXPECT_EQ(r.Status, 0);
+            EXPECT_TRUE(r.Body.isEmpty());
         }
-        const bool bad = uri == QLatin1String("/missing") || uri == QLatin1String("/moved");
+        const bool bad = uri == QLatin1String("/missing") || uri == QLatin1String("/moved") ||
+                         uri == QLatin1String("/spoilt");
         EXPECT_EQ(r.Ok, !bad);
     }
     // The redirect was not followed.
@@ -226,6 +225,22 @@ TEST_F(AsyncGet, StalledRequestsAreGivenUpAndFreeTheConnections) {
     EXPECT_EQ(replies.back().Request.Query, QStringLiteral("date=later"));
     EXPECT_FALSE(replies.back().Body.isEmpty());
     EXPECT_EQ(server.CountRequests("date=stall"), 6);
+}
+
+TEST_F(AsyncGet, TricklingRequestsEndAtTheirDeadline) {
+    // One byte every 100 ms used to restart the silence time-out on every byte: the request
+    // held its connection until the whole 4-second body had arrived.
+    http.SetStallTimeout(600);
+    server.AddRule(peer::Trickle("/listgjs?date=slow", std::string(40, 'x'), 100));
+    const QString base = QStringLiteral("http://") + Address(server);
+    http.Get(base + QStringLiteral("/listgjs?date=slow"));
+    EXPECT_TRUE(http.IsPending(QStringLiteral("/listgjs")));
+    ASSERT_TRUE(WaitFor([&] { return replies.size() == 1; }, 3000));
+    EXPECT_FALSE(http.IsPending(QStringLiteral("/listgjs")));
+    const AsyncReply& r = replies.front();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_TRUE(r.Body.isEmpty());
 }
 
 TEST_F(AsyncGet, AddressesThatCannotBePostedThrow) {

@@ -102,8 +102,9 @@ TEST_F(AccountRoutes, PathRulesOverrideAccountAnswers) {
     EXPECT_EQ(get("/curronline?phone=13800138000").Body, "1");
 }
 
-TEST(DeadAddress, NobodyAnswers) {
-    const std::string address = peer::DeadAddress();
+TEST(DeadServer, NobodyAnswers) {
+    const peer::DeadServer dead;
+    const std::string address = dead.Address();
     ASSERT_EQ(address.rfind("127.0.0.1:", 0), 0u) << address;
     const int port = std::stoi(address.substr(address.find(':') + 1));
     ASSERT_GT(port, 0);

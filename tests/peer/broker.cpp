@@ -1,5 +1,7 @@
 // The broker's public quote service: "/cssweb" requests (time-share, quote, tick detail, today's
-// day bar) and the K-line files "/kline/{exchange}/{day|week|month}/{code}/{code}[_tmp]".
+// day bar) and the K-line files "/kline/{exchange}/{day|week|month}/{code}/{code}[_tmp]". The
+// week and month files end before the running period, which "_tmp" holds up to yesterday.
+#include <optional>
 #include <string>
 
 #include "peer.h"
@@ -106,8 +108,11 @@ void AddBrokerRoutes(Peer& peer) {
             const std::string& code = request.Matches.at(3);
             const std::string& file = request.Matches.at(4);
             if (file == code + "_tmp") {
-                const auto bars = StockBars(code, periodMinutes(word), 1);
-                const StockBar& bar = bars.back();
+                // The running period before today; the chart adds today's bar to it.
+                const std::optional<StockBar> running = StockRunningBar(code, periodMinutes(word));
+                if (!running)
+                    return PeerReply{200, ""};
+                const StockBar& bar = *running;
                 return PeerReply{
                     200, "{\"" + word + "\":{\"open\":" + number(bar.Open) +
                              ",\"high\":" + number(bar.High) + ",\"low\":" + number(bar.Low) +
@@ -117,6 +122,7 @@ void AddBrokerRoutes(Peer& peer) {
             if (file != code)
                 return PeerReply{404, "not found"};
             std::string body = "[";
+            // Days up to today; weeks and months without the running one.
             const auto bars = StockBars(code, periodMinutes(word), kHistoryBars);
             for (size_t i = 0; i < bars.size(); ++i)
                 body += (i > 0 ? "," : "") + barItem(bars[i]);

@@ -26,6 +26,18 @@ constexpr auto kMaxHang = std::chrono::seconds(120);
 // Not a type httplib compresses by itself: gzip is the peer's own choice.
 constexpr auto kContentType = "application/octet-stream";
 
+// Sends the body one byte per pause, until the peer stops.
+void trickle(httplib::Response& res, const PeerReply& reply, const std::atomic<bool>& stopping) {
+    const std::string body = reply.Body;
+    const auto pause = std::chrono::milliseconds(reply.TrickleMs);
+    res.set_content_provider(
+        body.size(), kContentType,
+        [body, pause, &stopping](size_t offset, size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(pause);
+            return !stopping && sink.write(body.data() + offset, 1);
+        });
+}
+
 } // namespace
 
 PathRule Delay(const std::string& match, int ms, std::optional<std::string> body) {
@@ -65,6 +77,12 @@ PathRule DamagedGzip(const std::string& match, std::string body) {
     return rule;
 }
 
+PathRule Trickle(const std::string& match, std::string body, int msPerByte) {
+    PathRule rule = Serve(match, std::move(body));
+    rule.TrickleMs = msPerByte;
+    return rule;
+}
+
 std::string PeerRequest::Header(const std::string& name) const {
     for (const auto& [key, value] : Headers)
         if (strcasecmp(key.c_str(), name.c_str()) == 0)
@@ -91,21 +109,27 @@ std::string Gzip(const std::string& data) {
     return out;
 }
 
-std::string DeadAddress() {
-    // The kernel hands out a free port; closed without listen, nothing answers there.
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+DeadServer::DeadServer() {
+    // A bound socket that never listens refuses every connection, and keeps its port from any
+    // other server of the machine for as long as it is held.
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        close(fd);
+    if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        m_port = ntohs(address.sin_port);
+}
+
+DeadServer::~DeadServer() {
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+std::string DeadServer::Address() const {
     // Port 1 is privileged and unused on a test machine: refused as well.
-    return "127.0.0.1:" + std::to_string(port > 0 ? port : 1);
+    return "127.0.0.1:" + std::to_string(m_port > 0 ? m_port : 1);
 }
 
 std::string HttpDate(long long secondsSinceEpoch) {
@@ -245,6 +269,10 @@ void Peer::Route(const std::string& pattern, Handler handler) {
                            res.status = reply.Status;
                            for (const auto& [k, v] : headers)
                                res.set_header(k, v);
+                           if (reply.TrickleMs > 0) {
+                               trickle(res, reply, m_impl->stopping);
+                               return;
+                           }
                            res.set_content(reply.Body, kContentType);
                        });
 }
@@ -285,6 +313,7 @@ PeerReply Peer::answer(const PeerRequest& request, const Handler& handler,
     }
     if (date)
         headers.emplace("Date", *date);
+    reply.TrickleMs = rule.TrickleMs;
     return reply;
 }
 

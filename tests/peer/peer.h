@@ -28,6 +28,7 @@ struct PeerRequest {
 struct PeerReply {
     int Status = 200;
     std::string Body;
+    int TrickleMs = 0; // send the body one byte per this many milliseconds
 };
 
 // How the peer treats the requests whose target contains `Match` (the first rule that matches
@@ -40,6 +41,7 @@ struct PathRule {
     std::optional<std::string> Body; // answer these bytes instead of the route's
     std::optional<bool> Gzip;        // overrides the peer-wide gzip switch
     bool DamageGzip = false;         // gzip the body and spoil its CRC
+    int TrickleMs = 0;               // send the body one byte per this many milliseconds
 };
 
 // Rules for the usual cases.
@@ -48,6 +50,7 @@ PathRule Hang(const std::string& match);
 PathRule Fail(const std::string& match, int status, std::string body = "error");
 PathRule Serve(const std::string& match, std::string body, std::optional<bool> gzip = {});
 PathRule DamagedGzip(const std::string& match, std::string body);
+PathRule Trickle(const std::string& match, std::string body, int msPerByte);
 
 // A loopback HTTP/1.1 server on its own threads that speaks the maker's list, data and account
 // servers over a synthetic market, and the broker's quote services. Start it on port 0 in tests;
@@ -103,8 +106,20 @@ private:
     int m_port = -1;
 };
 
-// "127.0.0.1:<port>" of a loopback port nobody listens on (just freed), for a dead server.
-std::string DeadAddress();
+// A dead server: a loopback port held bound but never listening, so connections are refused.
+class DeadServer {
+public:
+    DeadServer();
+    ~DeadServer();
+    DeadServer(const DeadServer&) = delete;
+    DeadServer& operator=(const DeadServer&) = delete;
+    // "127.0.0.1:<port>".
+    std::string Address() const;
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
 
 // Packs bytes as one gzip member with zlib's own gzip wrapper.
 std::string Gzip(const std::string& data);

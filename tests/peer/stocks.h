@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,16 @@ struct StockBar {
 };
 
 // A stock's bars, oldest first, all derived from its code so every family of the broker and the
-// portals tells the same story. `minutes` 0 gives days, 7 * 1440 weeks and 30 * 1440 months;
-// other values intraday bars of that many minutes in trading hours. The last bar is that of
-// kStockToday.
+// portals tells the same story. Bars fall on trading days (Monday to Friday). `minutes` 0 gives
+// days, other values below a day intraday bars of that many minutes in trading hours; the last
+// of these is that of kStockToday. 7 * 1440 gives weeks and 30 * 1440 months, joined from the
+// days and dated by their last day: completed periods only, as the broker's history files hold
+// them, so the last is the week or month before kStockToday's.
 std::vector<StockBar> StockBars(const std::string& code, int minutes, int count);
+// The running week (7 * 1440) or month (30 * 1440) joined from its days before kStockToday, as
+// the broker's "_tmp" file gives it; none when kStockToday opens the period (or for other
+// values of `minutes`).
+std::optional<StockBar> StockRunningBar(const std::string& code, int minutes);
 // Today's time-share of a stock: price and cumulative volume of points 0..240.
 struct StockPoint {
     double Price = 0;
