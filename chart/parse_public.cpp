@@ -41,7 +41,8 @@ BarColumns ReadPublicKLine(QByteArrayView text, QList<QByteArray>* lastFields) {
     QByteArrayView body = text;
     if (const qsizetype at = body.indexOf('['); at >= 0)
         body = body.sliced(at);
-    while (body.contains('[')) {
+    BracketAhead ahead;
+    while (ahead.In(body)) {
         const QByteArray raw = bracketItem(body);
         if (raw.trimmed().isEmpty())
             break;
@@ -102,7 +103,8 @@ PublicTimeShare ReadPublicTimeShare(QByteArrayView payload, int capacity) {
     PublicTimeShare ts;
     QByteArrayView body = AfterDataMarker(payload);
     double prev = 0;
-    while (body.contains('[') && ts.Count() < capacity) {
+    BracketAhead ahead;
+    while (ahead.In(body) && ts.Count() < capacity) {
         const QByteArray item = NextDataItem(body);
         if (item.trimmed().isEmpty())
             break;

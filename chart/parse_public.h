@@ -55,9 +55,31 @@ TickRow PublicTickOf(const QByteArray& item);
 // answer replaces the ticks a chart keeps.
 bool HoldsPublicTick(QByteArrayView text);
 
+// Whether a view that only moves forward through one text still has a "[" ahead. It remembers
+// where the next one stands, so a pass over a text whose items lack their "[" stays linear.
+class BracketAhead {
+public:
+    bool In(QByteArrayView body) {
+        if (body.isEmpty())
+            return false;
+        const char* const end = body.data() + body.size();
+        if (m_next == nullptr || m_next < body.data() || m_end != end) {
+            const qsizetype at = body.indexOf('[');
+            m_next = at < 0 ? end : body.data() + at;
+            m_end = end;
+        }
+        return m_next != end;
+    }
+
+private:
+    const char* m_next = nullptr;
+    const char* m_end = nullptr;
+};
+
 template <typename F> void ReadPublicTicks(QByteArrayView text, F&& onTick) {
     QByteArrayView body = AfterDataMarker(text);
-    while (body.contains('[')) {
+    BracketAhead ahead;
+    while (ahead.In(body)) {
         const QByteArray item = NextDataItem(body);
         if (item.trimmed().isEmpty())
             break;

@@ -36,42 +36,48 @@ long long truncArg64(double value) {
     }
 }
 
-std::optional<Operand> Operand::resolve(TGS& gs, const QString& text, int count) {
-    if (auto s = series(gs, text, count))
+std::array<ArgRef, MaxFormulaArgs> refsOf(const TFormulaArgs& args) {
+    std::array<ArgRef, MaxFormulaArgs> refs;
+    for (size_t i = 0; i < args.size() && !args[i].isEmpty(); ++i)
+        refs[i] = ArgRef::From(args[i]);
+    return refs;
+}
+
+std::optional<Operand> Operand::resolve(TGS& gs, const ArgRef& arg, int count,
+                                        const Tbian* result) {
+    if (auto s = series(gs, arg, count, result))
         return s;
-    double number = 0.0;
-    if (!gs.TryGetNumber(text, number))
-        return std::nullopt;
     Operand o;
-    o.m_number = number;
+    if (!gs.NumberOf(arg, o.m_number))
+        return std::nullopt;
     return o;
 }
 
-std::optional<Operand> Operand::series(TGS& gs, const QString& text, int count) {
-    if (text.isEmpty())
-        return std::nullopt;
-    const Tbian* s = gs.FindSeries(text);
+std::optional<Operand> Operand::series(TGS& gs, const ArgRef& arg, int count,
+                                       const Tbian* result) {
+    const Tbian* s = gs.SeriesOf(arg);
     if (s == nullptr)
         return std::nullopt;
     Operand o;
-    o.m_isSeries = true;
-    const int n = ClampCount(count);
-    o.m_values.assign(std::begin(s->Values), std::begin(s->Values) + n);
+    if (s == result) {
+        o.m_copy.assign(s->Values.begin(), s->Values.begin() + std::max(1, ClampCount(count)));
+        o.m_values = o.m_copy.data();
+    } else {
+        o.m_values = s->Values.data();
+    }
     return o;
 }
 
-std::optional<int> seriesCount(TGS& gs, const QString& text) {
-    if (text.isEmpty())
-        return std::nullopt;
-    const Tbian* s = gs.FindSeries(text);
+std::optional<int> seriesCount(TGS& gs, const ArgRef& arg) {
+    const Tbian* s = gs.SeriesOf(arg);
     if (s == nullptr)
         return std::nullopt;
     return ClampCount(s->ValueCount);
 }
 
-std::optional<double> numberArg(TGS& gs, const QString& text) {
+std::optional<double> numberArg(TGS& gs, const ArgRef& arg) {
     double number = 0.0;
-    if (text.isEmpty() || !gs.TryGetNumber(text, number))
+    if (arg.IsEmpty() || !gs.NumberOf(arg, number))
         return std::nullopt;
     return number;
 }

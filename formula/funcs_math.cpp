@@ -126,67 +126,91 @@ double pointValue(Unary op, double x) {
 
 } // namespace
 
+int TGS::unaryOpOf(const QString& upperName) {
+    return findOpIndex(kUnaryOps, upperName);
+}
+
+int TGS::binaryOpOf(const QString& upperName) {
+    return findOpIndex(kBinaryOps, upperName);
+}
+
 bool TGS::CalcUnaryFunc(const QString& ResultName, const QString& AName, const TFormulaArgs& Args) {
-    const auto op = findOp(kUnaryOps, AName);
-    if (!op)
+    return unaryCall(ArgRef::From(ResultName), unaryOpOf(AName), refsOf(Args).data());
+}
+
+bool TGS::unaryCall(const ArgRef& result, int index, const ArgRef* args) {
+    if (index < 0)
         return false;
+    const Unary op = kUnaryOps[index].op;
     const int count = ClampCount(BarCount());
-    const auto x = Operand::resolve(*this, Args[0], count);
+    const auto x = Operand::resolve(*this, args[0], count, ResultTarget(result));
     if (!x)
         return false;
+    const int first = firstCalcBar(*this);
     // A bound that is NaN or infinite on any bar makes no result.
-    if (*op == Unary::Rand) {
-        for (int i = firstCalcBar(*this); i < count; ++i) {
+    if (op == Unary::Rand) {
+        for (int i = first; i < count; ++i) {
             if (!std::isfinite(x->at(i)))
                 return false;
         }
     }
-    Tbian* r = NewSeries(ResultName, count);
-    int lastTrue = -1;  // latest bar before i with X > 0
-    int firstTrue = -1; // first bar with X > 0
-    for (int i = firstCalcBar(*this); i < count; ++i) {
-        double v = 0.0;
-        switch (*op) {
-        case Unary::BarsCount:
-            v = i + 1;
-            break;
-        // Bars between i and the last earlier bar with X > 0, minus one; 0 when there is none.
-        case Unary::BarsLast:
-            v = lastTrue < 0 ? 0.0 : i - lastTrue - 1;
-            break;
-        // Bars since the first bar with X > 0; 0 up to that bar.
-        case Unary::BarsSince:
+    Tbian* r = ResultSeries(result, count, writtenFromStart(*this, count));
+    double* out = r->Values.data();
+    switch (op) {
+    case Unary::BarsCount:
+        for (int i = first; i < count; ++i)
+            out[i] = i + 1;
+        return true;
+    // Bars between i and the last earlier bar with X > 0, minus one; 0 when there is none.
+    case Unary::BarsLast: {
+        int lastTrue = -1;
+        for (int i = first; i < count; ++i) {
+            out[i] = lastTrue < 0 ? 0.0 : i - lastTrue - 1;
+            if (x->at(i) > 0.0)
+                lastTrue = i;
+        }
+        return true;
+    }
+    // Bars since the first bar with X > 0; 0 up to that bar.
+    case Unary::BarsSince: {
+        int firstTrue = -1;
+        for (int i = first; i < count; ++i) {
             if (firstTrue < 0 && x->at(i) > 0.0)
                 firstTrue = i;
-            v = firstTrue < 0 ? 0.0 : i - firstTrue;
-            break;
-        default:
-            v = pointValue(*op, x->at(i));
-            break;
+            out[i] = firstTrue < 0 ? 0.0 : i - firstTrue;
         }
-        if (x->at(i) > 0.0)
-            lastTrue = i;
-        r->Values[i] = v;
+        return true;
     }
-    return true;
+    default:
+        for (int i = first; i < count; ++i)
+            out[i] = pointValue(op, x->at(i));
+        return true;
+    }
 }
 
 bool TGS::CalcBinaryFunc(const QString& ResultName, const QString& AName,
                          const TFormulaArgs& Args) {
-    const auto op = findOp(kBinaryOps, AName);
-    if (!op)
+    return binaryCall(ArgRef::From(ResultName), binaryOpOf(AName), refsOf(Args).data());
+}
+
+bool TGS::binaryCall(const ArgRef& result, int index, const ArgRef* args) {
+    if (index < 0)
         return false;
+    const Binary op = kBinaryOps[index].op;
     const int count = ClampCount(BarCount());
-    const auto a = Operand::resolve(*this, Args[0], count);
-    const auto b = Operand::resolve(*this, Args[1], count);
+    const Tbian* target = ResultTarget(result);
+    const auto a = Operand::resolve(*this, args[0], count, target);
+    const auto b = Operand::resolve(*this, args[1], count, target);
     if (!a || !b)
         return false;
-    Tbian* r = NewSeries(ResultName, count);
-    for (int i = firstCalcBar(*this); i < count; ++i) {
+    Tbian* r = ResultSeries(result, count, writtenFromStart(*this, count));
+    double* out = r->Values.data();
+    const int first = firstCalcBar(*this);
+    for (int i = first; i < count; ++i) {
         const double x = a->at(i);
         const double y = b->at(i);
         double v = 0.0;
-        switch (*op) {
+        switch (op) {
         case Binary::Pow:
             v = std::pow(x, y);
             break;
@@ -209,7 +233,7 @@ bool TGS::CalcBinaryFunc(const QString& ResultName, const QString& AName,
             v = (i > 0 && a->at(i - 1) < b->at(i - 1) && x > y) ? 1.0 : 0.0;
             break;
         }
-        r->Values[i] = v;
+        out[i] = v;
     }
     return true;
 }
@@ -224,13 +248,18 @@ bool TGS::funcBinary(QString& ResultName, QString& FuncName, TFormulaArgs& Args)
 
 bool TGS::FuncIf(QString& ResultName, QString& FuncName, TFormulaArgs& Args) {
     Q_UNUSED(FuncName);
+    return ifCall(ArgRef::From(ResultName), 0, refsOf(Args).data());
+}
+
+bool TGS::ifCall(const ArgRef& result, int, const ArgRef* args) {
     const int count = ClampCount(BarCount());
-    const auto cond = Operand::series(*this, Args[0], count);
-    const auto a = Operand::resolve(*this, Args[1], count);
-    const auto b = Operand::resolve(*this, Args[2], count);
+    const Tbian* target = ResultTarget(result);
+    const auto cond = Operand::series(*this, args[0], count, target);
+    const auto a = Operand::resolve(*this, args[1], count, target);
+    const auto b = Operand::resolve(*this, args[2], count, target);
     if (!cond || !a || !b)
         return false;
-    Tbian* r = NewSeries(ResultName, count);
+    Tbian* r = ResultSeries(result, count, writtenFromStart(*this, count));
     for (int i = firstCalcBar(*this); i < count; ++i)
         r->Values[i] = cond->at(i) != 0.0 ? a->at(i) : b->at(i);
     return true;
@@ -238,13 +267,18 @@ bool TGS::FuncIf(QString& ResultName, QString& FuncName, TFormulaArgs& Args) {
 
 bool TGS::FuncBetween(QString& ResultName, QString& FuncName, TFormulaArgs& Args) {
     Q_UNUSED(FuncName);
+    return betweenCall(ArgRef::From(ResultName), 0, refsOf(Args).data());
+}
+
+bool TGS::betweenCall(const ArgRef& result, int, const ArgRef* args) {
     const int count = ClampCount(BarCount());
-    const auto x = Operand::resolve(*this, Args[0], count);
-    const auto a = Operand::resolve(*this, Args[1], count);
-    const auto b = Operand::resolve(*this, Args[2], count);
+    const Tbian* target = ResultTarget(result);
+    const auto x = Operand::resolve(*this, args[0], count, target);
+    const auto a = Operand::resolve(*this, args[1], count, target);
+    const auto b = Operand::resolve(*this, args[2], count, target);
     if (!x || !a || !b)
         return false;
-    Tbian* r = NewSeries(ResultName, count);
+    Tbian* r = ResultSeries(result, count, writtenFromStart(*this, count));
     for (int i = firstCalcBar(*this); i < count; ++i) {
         const double v = x->at(i);
         const bool inside = (a->at(i) > v && v > b->at(i)) || (a->at(i) < v && v < b->at(i));

@@ -28,7 +28,7 @@ int inputValue(const QString& text) {
 
 bool TGS::FuncInput(QString& ResultName, QString& FuncName, TFormulaArgs& Args) {
     Q_UNUSED(FuncName);
-    ParamList.Add(ResultName + u'=' + Args[3]);
+    AddParam(ResultName, Args[3]);
     for (auto& param : Params) {
         if (!param.ParamName.isEmpty())
             continue;

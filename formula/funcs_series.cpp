@@ -28,28 +28,43 @@ constexpr double kLlvCeiling = 1000000.0;
 
 // Running mean; divides by the bars seen while fewer than n (n = 0 divides 0 by 0).
 void movingAverage(const WindowArgs& w, double* out) {
-    const Operand& x = w.x;
+    const double* x = w.x.values();
     const int count = w.count;
     const int n = w.n;
     double total = 0.0;
-    for (int i = 0; i < count; ++i) {
-        total += x.at(i);
-        if (i >= n)
-            total -= x.at(i - n);
-        out[i] = total / (i < n ? i + 1.0 : static_cast<double>(n));
+    const int warm = std::min(count, n);
+    for (int i = 0; i < warm; ++i) {
+        total += x[i];
+        out[i] = total / (i + 1.0);
+    }
+    const double dn = n;
+    for (int i = warm; i < count; ++i) {
+        total += x[i];
+        total -= x[i - n];
+        out[i] = total / dn;
     }
 }
 
+// The previous value stays in a register; the division chain is the one of the definition, so
+// every bar is bit for bit what R(i) = (2 X(i) + (k-1) R(i-1)) / (k+1) gives.
 void exponentialAverage(const WindowArgs& w, double* out) {
-    const Operand& x = w.x;
+    const double* x = w.x.values();
     const int count = w.count;
-    const int n = w.n;
-    if (count > 0)
-        out[0] = x.at(0);
-    const double dn = n;
-    for (int i = 1; i < count; ++i) {
-        out[i] = i < n ? (2.0 * x.at(i) + (i - 1.0) * out[i - 1]) / (i + 1.0)
-                       : (2.0 * x.at(i) + (dn - 1.0) * out[i - 1]) / (dn + 1.0);
+    if (count <= 0)
+        return;
+    double prev = x[0];
+    out[0] = prev;
+    const int warm = std::min(count, std::max(w.n, 1));
+    for (int i = 1; i < warm; ++i) {
+        prev = (2.0 * x[i] + (i - 1.0) * prev) / (i + 1.0);
+        out[i] = prev;
+    }
+    const double dn = w.n;
+    const double keep = dn - 1.0;
+    const double divisor = dn + 1.0;
+    for (int i = warm; i < count; ++i) {
+        prev = (2.0 * x[i] + keep * prev) / divisor;
+        out[i] = prev;
     }
 }
 
@@ -140,16 +155,28 @@ void refAhead(const WindowArgs& w, double* out) {
     reference(w, true, out);
 }
 
-// Window of n+1 bars, seeded with the given bound.
+// Window of n+1 bars, seeded with the given bound: the first of the best values in the window
+// when it beats the seed, else the seed. A queue of candidates (bars not beaten by a later one,
+// best first) gives each bar in O(1) amortised; NaN and values that cannot beat the seed never
+// become candidates, as they never win the direct scan.
 template <typename Better>
 void extreme(const WindowArgs& w, double seed, Better better, double* out) {
-    for (int i = 0; i < w.count; ++i) {
-        double best = seed;
-        for (long long j = std::max(0LL, static_cast<long long>(i) - w.n); j <= i; ++j) {
-            if (better(w.x.at(static_cast<int>(j)), best))
-                best = w.x.at(static_cast<int>(j));
+    const double* x = w.x.values();
+    const int count = w.count;
+    std::vector<int> queue(static_cast<size_t>(std::max(count, 1)));
+    int head = 0;
+    int tail = 0;
+    for (int i = 0; i < count; ++i) {
+        const double v = x[i];
+        if (better(v, seed)) {
+            // An equal earlier value stays ahead: the scan keeps the first of equal bests.
+            while (tail > head && better(v, x[queue[static_cast<size_t>(tail - 1)]]))
+                --tail;
+            queue[static_cast<size_t>(tail++)] = i;
         }
-        out[i] = best;
+        if (tail > head && queue[static_cast<size_t>(head)] < static_cast<long long>(i) - w.n)
+            ++head;
+        out[i] = tail > head ? x[queue[static_cast<size_t>(head)]] : seed;
     }
 }
 
@@ -231,10 +258,12 @@ void zig(const WindowArgs& w, double* out) {
     zigzag(w.x, w.count, w.percent, out);
 }
 
-// A member and whether it reads its period per bar from a series N.
+// A member, whether it reads its period per bar from a series N, and whether it writes every
+// bar of the data (BACKSET and FILTER write only some).
 struct WindowOp {
     void (*compute)(const WindowArgs&, double*);
     bool perBar = false;
+    bool writesAll = true;
 };
 
 constexpr NamedOp<WindowOp> kWindowOps[] = {
@@ -250,20 +279,28 @@ constexpr NamedOp<WindowOp> kWindowOps[] = {
     {"REFX", {refAhead, true}},
     {"HHV", {highest}},
     {"LLV", {lowest}},
-    {"BACKSET", {backSet}},
-    {"FILTER", {filterSignals}},
+    {"BACKSET", {backSet, false, false}},
+    {"FILTER", {filterSignals, false, false}},
     {"SLOPE", {slope}},
     {"ZIG", {zig}},
 };
 
 } // namespace
 
+int TGS::seriesOpOf(const QString& upperName) {
+    return findOpIndex(kWindowOps, upperName);
+}
+
 bool TGS::CalcSeriesFunc(const QString& ResultName, const QString& AName,
                          const TFormulaArgs& Args) {
-    const auto op = findOp(kWindowOps, AName);
-    if (!op)
+    return seriesCall(ArgRef::From(ResultName), seriesOpOf(AName), refsOf(Args).data());
+}
+
+bool TGS::seriesCall(const ArgRef& result, int index, const ArgRef* args) {
+    if (index < 0)
         return false;
-    const auto period = numberArg(*this, Args[1]);
+    const WindowOp& op = kWindowOps[index].op;
+    const auto period = numberArg(*this, args[1]);
     if (!period)
         return false;
     // A huge N is cut to the longest window; NaN or infinity makes no result.
@@ -271,15 +308,16 @@ bool TGS::CalcSeriesFunc(const QString& ResultName, const QString& AName,
     const auto percent = wholeArg(*period);
     if (!n || !percent || *n < 0)
         return false;
-    const auto count = seriesCount(*this, Args[0]);
+    const auto count = seriesCount(*this, args[0]);
     if (!count)
         return false;
     // The result takes X's value count, but the members compute the bars of the data.
     const int bars = BarCount();
-    const auto x = Operand::series(*this, Args[0], bars);
+    const Tbian* target = ResultTarget(result);
+    const auto x = Operand::series(*this, args[0], bars, target);
     std::vector<int> offsets;
-    if (op->perBar) {
-        if (const auto periods = Operand::series(*this, Args[1], bars)) {
+    if (op.perBar) {
+        if (const auto periods = Operand::series(*this, args[1], bars, target)) {
             offsets.reserve(static_cast<size_t>(bars));
             for (int i = 0; i < bars; ++i) {
                 const auto m = periodArg(periods->at(i));
@@ -289,21 +327,26 @@ bool TGS::CalcSeriesFunc(const QString& ResultName, const QString& AName,
             }
         }
     }
-    Tbian* r = NewSeries(ResultName, *count);
-    op->compute({*x, bars, *n, static_cast<double>(*percent), offsets}, &r->Values[0]);
+    Tbian* r = ResultSeries(result, *count, op.writesAll ? bars : 0);
+    op.compute({*x, bars, *n, static_cast<double>(*percent), offsets}, r->Values.data());
     return true;
 }
 
 bool TGS::FuncSma(QString& ResultName, QString& FuncName, TFormulaArgs& Args) {
     Q_UNUSED(FuncName);
-    const auto count = seriesCount(*this, Args[0]);
+    return smaCall(ArgRef::From(ResultName), 0, refsOf(Args).data());
+}
+
+bool TGS::smaCall(const ArgRef& result, int, const ArgRef* args) {
+    const auto count = seriesCount(*this, args[0]);
     if (!count)
         return false;
     const int bars = BarCount();
-    const auto x = Operand::series(*this, Args[0], bars);
-    Tbian* r = NewSeries(ResultName, *count);
-    const auto nArg = numberArg(*this, Args[1]);
-    const auto mArg = numberArg(*this, Args[2]);
+    const auto x = Operand::series(*this, args[0], bars, ResultTarget(result));
+    // The result is made before N and M are read (they may name it): a bad one leaves it made.
+    Tbian* r = ResultSeries(result, *count, 0);
+    const auto nArg = numberArg(*this, args[1]);
+    const auto mArg = numberArg(*this, args[2]);
     if (!nArg || !mArg)
         return false;
     // N and M only weigh, so they keep their size; NaN or infinity makes no result, as above.
@@ -313,11 +356,17 @@ bool TGS::FuncSma(QString& ResultName, QString& FuncName, TFormulaArgs& Args) {
         return false;
     const auto n = static_cast<double>(*wholeN);
     const auto m = static_cast<double>(*wholeM);
-    double* out = &r->Values[0];
-    if (bars > 0)
-        out[0] = x->at(0) / n;
-    for (int i = 1; i < bars; ++i)
-        out[i] = ((n - m) * out[i - 1] + m * x->at(i)) / n;
+    double* out = r->Values.data();
+    if (bars <= 0)
+        return true;
+    const double* in = x->values();
+    double prev = in[0] / n;
+    out[0] = prev;
+    const double keep = n - m;
+    for (int i = 1; i < bars; ++i) {
+        prev = (keep * prev + m * in[i]) / n;
+        out[i] = prev;
+    }
     return true;
 }
 

@@ -62,20 +62,30 @@ void zigzag(const Operand& x, int count, double percent, double* out) {
 
 } // namespace formulafuncs
 
+int TGS::peakTroughOpOf(const QString& upperName) {
+    if (upperName == QLatin1StringView("PEAK"))
+        return 0;
+    return upperName == QLatin1StringView("TROUGH") ? 1 : -1;
+}
+
 bool TGS::CalcPeakTrough(const QString& ResultName, const QString& AName,
                          const TFormulaArgs& Args) {
-    const bool peak = AName == QLatin1StringView("PEAK");
-    if (!peak && AName != QLatin1StringView("TROUGH"))
+    return peakTroughCall(ArgRef::From(ResultName), peakTroughOpOf(AName), refsOf(Args).data());
+}
+
+bool TGS::peakTroughCall(const ArgRef& result, int op, const ArgRef* args) {
+    if (op < 0)
         return false;
+    const bool peak = op == 0;
     // The percentage is used as given (ZIG truncates its own); a third argument is not read.
-    const auto percent = numberArg(*this, Args[1]);
-    const auto count = seriesCount(*this, Args[0]);
+    const auto percent = numberArg(*this, args[1]);
+    const auto count = seriesCount(*this, args[0]);
     if (!percent || !count)
         return false;
     // Like the window functions: X's value count for the result, the data's bars computed.
     const int bars = BarCount();
-    const auto x = Operand::series(*this, Args[0], bars);
-    Tbian* r = NewSeries(ResultName, *count);
+    const auto x = Operand::series(*this, args[0], bars, ResultTarget(result));
+    Tbian* r = ResultSeries(result, *count, 0);
     scanTurns(*x, bars, *percent, [&](int i, bool isPeak) {
         if (isPeak != peak)
             return;

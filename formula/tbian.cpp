@@ -12,14 +12,14 @@ void Tbian::SetData(std::span<const double> values, int count) {
 }
 
 Tbian* SeriesList::Find(const QString& name) const {
-    for (const auto& s : m_items) {
-        if (s->SeriesName == name)
-            return s.get();
-    }
-    return nullptr;
+    const auto found = m_index.find(name);
+    return found == m_index.end() ? nullptr : found->second;
 }
 
 Tbian* SeriesList::Add(std::unique_ptr<Tbian> series) {
     m_items.push_back(std::move(series));
-    return m_items.back().get();
+    Tbian* added = m_items.back().get();
+    // A later series of the same name stays behind the first one.
+    m_index.try_emplace(added->SeriesName, added);
+    return added;
 }

@@ -3,8 +3,10 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
+#include <QHashFunctions>
 #include <QString>
 
 // Values a series can hold; counts above it are cut, never written past.
@@ -28,12 +30,18 @@ public:
     int ValueCount = 0;
 };
 
+// Hash of a series name for the standard containers.
+struct NameHash {
+    size_t operator()(const QString& name) const noexcept { return qHash(name); }
+};
+
 // Cuts a value count into 0..SeriesCapacity.
 constexpr int ClampCount(int count) {
     return count < 0 ? 0 : (count > SeriesCapacity ? SeriesCapacity : count);
 }
 
-// An ordered list of series that owns them, searched by exact (lower-case) name.
+// An ordered list of series that owns them, searched by exact (lower-case) name through an index
+// of the first series of each name. Names are not changed once a series is in the list.
 class SeriesList {
 public:
     int Count() const { return static_cast<int>(m_items.size()); }
@@ -44,8 +52,12 @@ public:
     // Appends `series` and returns it; the list owns it from now on.
     Tbian* Add(std::unique_ptr<Tbian> series);
     // Frees every series.
-    void Clear() { m_items.clear(); }
+    void Clear() {
+        m_items.clear();
+        m_index.clear();
+    }
 
 private:
     std::vector<std::unique_ptr<Tbian>> m_items;
+    std::unordered_map<QString, Tbian*, NameHash> m_index;
 };

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include "formula/tgs_plan.h"
 #include "platform/codepage.h"
 #include "platform/messagesink.h"
 

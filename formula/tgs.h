@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "formula/argref.h"
 #include "formula/funclist.h"
 #include "formula/tbian.h"
 #include "formula/xxline.h"
@@ -16,6 +18,9 @@
 #include "platform/colour.h"
 #include "platform/rect.h"
 #include "platform/stringlist.h"
+
+struct RunPlan;
+struct PlanStep;
 
 // K-line style of a price pane: candles or OHLC bars.
 enum class TKStyple { ksBar = 0, ksAmericia = 1 };
@@ -87,6 +92,22 @@ public:
     // The series a result is written into: an existing one (data series included) keeps its
     // values, a new one of `count` zeros joins VarList. Count is cut to the capacity.
     Tbian* NewSeries(const QString& name, int count);
+    // FindSeries and TryGetNumber of a text whose lookups were worked out once (ArgRef::From).
+    Tbian* SeriesOf(const ArgRef& ref) const;
+    bool NumberOf(const ArgRef& ref, double& value) const;
+    // NewSeries for a function that writes bars 0..written-1 itself: only the bars past them
+    // are zeroed when the series is left from an earlier run.
+    Tbian* ResultSeries(const ArgRef& name, int count, int written);
+    // The series ResultSeries would write into; nullptr when it would make a new one.
+    const Tbian* ResultTarget(const ArgRef& name) const { return findSeries(name, true); }
+    // A ParamList value read as a number once.
+    struct ParamValue {
+        bool Empty = true;
+        bool Ok = false;
+        double Value = 0.0;
+    };
+    // Adds the entry name=value to ParamList (and to the index a run looks numbers up in).
+    void AddParam(const QString& name, const QString& value);
     // Feeds a block: a new data series, or appended to an existing one (a block of more than
     // MaxFeedBlock values is ignored; the series never grows past its capacity).
     Tbian* AddSeriesData(const QString& name, std::span<const double> values, int count);
@@ -123,6 +144,24 @@ public:
     // A failure inside a function ends the run at that statement and goes to the exception
     // sink; what was made before it stays.
     int Run();
+    // The two-operand operators of the executor, in the order it looks for them.
+    enum class BinaryOp {
+        Plus,
+        Minus,
+        Times,
+        Divide,
+        GreaterEqual,
+        LessEqual,
+        NotEqual,
+        Less,
+        Greater,
+        Equal,
+        Or,
+        And,
+        Other
+    };
+    // EvalBinary with resolved operands and operator.
+    bool EvalBinaryOp(const ArgRef& result, const ArgRef& left, BinaryOp op, const ArgRef& right);
     // Computes one two-operand statement into the series `result`; false when an operand
     // resolves to nothing.
     bool EvalBinary(const QString& result, const QString& left, const QString& op,
@@ -220,16 +259,31 @@ public:
 #include "formula/tgs_functions.inc"
 
 private:
+    static ParamValue parseParamValue(const QString& text);
+
     bool installProgram(const QString& text, const QString* path);
+    // FindTempFor over `output`; while CompileSource runs, through an index of right-hand sides
+    // kept up with the output as it grows.
+    QString findTemp(const QString& text, const StringList& output);
     Tbian* findVariable(const QString& lowerName, bool includeStale) const;
-    Tbian* findSeries(const QString& name, bool includeStale) const;
-    void runStatement(const QString& statement);
-    void addOutputLine(const QString& name, const QString& attributes);
+    Tbian* findSeries(const ArgRef& ref, bool includeStale) const;
+    // The plan of the installed statements, made again when they or the function table change.
+    const RunPlan& currentPlan();
+    PlanStep planStatement(const QString& statement) const;
+    void planCall(PlanStep& step) const;
+    void runStep(const PlanStep& step);
+    void addOutputRecord(const PlanStep& step);
 
     // While a run is in progress, a variable left from an earlier run stays invisible until a
     // statement of this run writes it, and is zeroed then, so results never depend on how often
     // the program has run.
     bool m_running = false;
     std::unordered_set<const Tbian*> m_written;
+    std::unordered_map<QString, ParamValue, NameHash> m_paramIndex;
+    // The first name of each right-hand side NAME:=text in the output of the running compile.
+    const StringList* m_tempOutput = nullptr;
+    std::unordered_map<QString, QString, NameHash> m_tempIndex;
+    int m_tempIndexed = 0;
     int m_colorCycle = 0;
+    std::unique_ptr<RunPlan> m_plan;
 };

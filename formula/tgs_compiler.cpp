@@ -1,6 +1,8 @@
 // The compiler: formula text to three-address statements.
 #include "formula/tgs.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 #include "formula/formulatext.h"
@@ -176,8 +178,38 @@ QString TGS::GetField(const QString& text, const QString& separator, int index) 
     return index >= 1 && index <= fields.size() ? fields[index - 1] : QString();
 }
 
+QString TGS::findTemp(const QString& text, const StringList& output) {
+    if (m_tempOutput != &output)
+        return FindTempFor(text, output);
+    for (; m_tempIndexed < output.Count(); ++m_tempIndexed) {
+        const QString& statement = output[m_tempIndexed];
+        const int sign = static_cast<int>(statement.indexOf(QLatin1String(":=")));
+        if (sign < 0)
+            continue;
+        m_tempIndex.try_emplace(statement.mid(sign + 2), statement.left(sign));
+    }
+    const auto found = m_tempIndex.find(text);
+    return found == m_tempIndex.end() ? QString() : found->second;
+}
+
 bool TGS::CompileSource(const StringList& source, StringList& output) {
     output.Clear();
+    // The index serves this compile only; the output list only grows while it runs.
+    struct IndexScope {
+        TGS& gs;
+        IndexScope(TGS& owner, const StringList& list) : gs(owner) {
+            gs.m_tempOutput = &list;
+            gs.m_tempIndex.clear();
+            gs.m_tempIndexed = 0;
+        }
+        ~IndexScope() {
+            gs.m_tempOutput = nullptr;
+            gs.m_tempIndex.clear();
+            gs.m_tempIndexed = 0;
+        }
+        IndexScope(const IndexScope&) = delete;
+        IndexScope& operator=(const IndexScope&) = delete;
+    } scope(*this, output);
     for (int line = 0; line < source.Count(); ++line) {
         QString text = TrimBlanks(source[line]);
         if (text.isEmpty() || text.startsWith(QLatin1Char('#')) ||
@@ -187,11 +219,12 @@ bool TGS::CompileSource(const StringList& source, StringList& output) {
         text = normalise(text);
         if (text.endsWith(QLatin1Char(';')))
             text.chop(1);
-        for (int i = 1; i <= MaxStatementsPerLine; ++i) {
-            const QString statement = GetField(text, QStringLiteral(";"), i);
-            if (statement.isEmpty())
+        const QStringList statements = SplitFields(text, QStringLiteral(";"));
+        const int taken = std::min(static_cast<int>(statements.size()), MaxStatementsPerLine);
+        for (int i = 0; i < taken; ++i) {
+            if (statements[i].isEmpty())
                 break;
-            if (!FlattenStatement(statement, line, output))
+            if (!FlattenStatement(statements[i], line, output))
                 return false;
         }
     }
@@ -230,7 +263,7 @@ bool TGS::FlattenStatement(const QString& statement, int line, StringList& outpu
     bool failed = false;
     const auto temporaryFor = [&](const QString& text, const char* kind) {
         const QString expression = restore(text);
-        QString name = FindTempFor(expression, output);
+        QString name = findTemp(expression, output);
         if (name.isEmpty()) {
             // Numbered by the place of its own statement, after its parts, so that no part
             // shares its name.

@@ -1,9 +1,12 @@
 // The executor: runs compiled statements over all bars and writes the output records.
 #include "formula/tgs.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "formula/formulatext.h"
+#include "formula/tgs_plan.h"
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
 
@@ -38,14 +41,17 @@ constexpr NamedColour kColours[] = {
 // Clears the run state however the run ends.
 class RunScope {
 public:
-    RunScope(bool& running, std::unordered_set<const Tbian*>& written)
-        : m_running(running), m_written(written) {
+    RunScope(bool& running, std::unordered_set<const Tbian*>& written,
+             std::unordered_map<QString, TGS::ParamValue, NameHash>& params)
+        : m_running(running), m_written(written), m_params(params) {
         m_written.clear();
+        m_params.clear();
         m_running = true;
     }
     ~RunScope() {
         m_running = false;
         m_written.clear();
+        m_params.clear();
     }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
@@ -53,7 +59,47 @@ public:
 private:
     bool& m_running;
     std::unordered_set<const Tbian*>& m_written;
+    std::unordered_map<QString, TGS::ParamValue, NameHash>& m_params;
 };
+
+TGS::BinaryOp operatorOf(const QString& op) {
+    using Op = TGS::BinaryOp;
+    static const std::pair<const char*, Op> kTable[] = {
+        {"|", Op::Or},           {"&", Op::And},       {"&&", Op::And},       {">", Op::Greater},
+        {"=", Op::Equal},        {"<>", Op::NotEqual}, {">=", Op::GreaterEqual},
+        {"<", Op::Less},         {"<=", Op::LessEqual}, {"+", Op::Plus},       {"-", Op::Minus},
+        {"*", Op::Times},        {"/", Op::Divide},
+    };
+    for (const auto& [text, value] : kTable) {
+        if (op == QLatin1String(text))
+            return value;
+    }
+    return Op::Other;
+}
+
+// The output record of `name`: its own colour, or each of the default colours in turn.
+void planRecord(PlanStep& step, const QString& name, const QString& attributes) {
+    const QString head = QLatin1String("syline=") + name + QLatin1String("::");
+    step.HasColour = attributes.contains(QLatin1String("color"));
+    if (step.HasColour) {
+        step.Record = head + attributes;
+        return;
+    }
+    for (int i = 0; i < kDefaultColourCount; ++i)
+        step.DefaultRecords[static_cast<size_t>(i)] =
+            head + QLatin1String(kDefaultColours[i]) + QLatin1Char(',') + attributes;
+}
+
+// A call's arguments resolved once, padded so that kernels may read the first few.
+std::vector<ArgRef> planArgs(const TFormulaArgs& args) {
+    std::vector<ArgRef> refs;
+    for (const QString& arg : args) {
+        if (arg.isEmpty() && refs.size() >= static_cast<size_t>(MinPlanArgs))
+            break;
+        refs.push_back(ArgRef::From(arg));
+    }
+    return refs;
+}
 
 } // namespace
 
@@ -65,11 +111,12 @@ int TGS::Run() {
     for (Param& param : Params)
         param.ParamName.clear();
     m_colorCycle = 0;
+    const RunPlan& plan = currentPlan();
     {
-        RunScope scope(m_running, m_written);
+        RunScope scope(m_running, m_written, m_paramIndex);
         try {
-            for (const QString& statement : Statements.Lines())
-                runStatement(statement);
+            for (const PlanStep& step : plan.Steps)
+                runStep(step);
         } catch (...) {
             // A function failure ends the run here; what was made so far stays.
             HandleException(std::current_exception());
@@ -78,19 +125,37 @@ int TGS::Run() {
     return VarList.Count();
 }
 
-void TGS::runStatement(const QString& statement) {
+const RunPlan& TGS::currentPlan() {
+    // The plan holds a shared copy of the statement list, so an edit of the list detaches it.
+    const QList<QString>& lines = Statements.Lines();
+    if (m_plan && m_plan->Source.constData() == lines.constData() &&
+        m_plan->Source.size() == lines.size() &&
+        m_plan->FunctionCount == FuncList->FuncNames.Count())
+        return *m_plan;
+    auto plan = std::make_unique<RunPlan>();
+    plan->Source = lines;
+    plan->FunctionCount = FuncList->FuncNames.Count();
+    plan->Steps.reserve(static_cast<size_t>(lines.size()));
+    for (const QString& statement : lines)
+        plan->Steps.push_back(planStatement(statement));
+    m_plan = std::move(plan);
+    return *m_plan;
+}
+
+PlanStep TGS::planStatement(const QString& statement) const {
+    PlanStep step;
     const QString text = AsciiLower(TrimBlanks(statement));
     if (text.isEmpty() || text.startsWith(QLatin1Char('*')) || text.startsWith(QLatin1Char('#')))
-        return;
+        return step;
     const Sign sign = FindAssignment(text, false, true);
     QString name;
     QString rest = text;
-    bool isOutputLine = false;
     if (sign.Found()) {
         name = text.left(sign.Pos);
-        isOutputLine = sign.Length == 1 && text.at(sign.Pos) == QLatin1Char(':');
+        step.OutputLine = sign.Length == 1 && text.at(sign.Pos) == QLatin1Char(':');
         rest = text.mid(sign.Pos + sign.Length);
     }
+    step.Name = ArgRef::From(name);
     rest = CutUtf8(rest, MaxExpressionBytes);
     QString attributes;
     const int attributeStart = AttributeStart(rest);
@@ -99,114 +164,248 @@ void TGS::runStatement(const QString& statement) {
         rest.truncate(attributeStart);
     }
 
-    if (name == QLatin1String("techtitle")) {
-        TechTitle = rest;
-        return;
+    if (name == QLatin1String("techtitle") || name == QLatin1String("techname")) {
+        step.OutputLine = false;
+        step.What =
+            name == QLatin1String("techtitle") ? PlanStep::Kind::TechTitle : PlanStep::Kind::TechName;
+        step.Text = rest;
+        return step;
     }
     if (name == QLatin1String("drawk")) {
-        DrawKFlag = rest == QLatin1String("true") ? 1 : 0;
-        return;
+        step.OutputLine = false;
+        step.What = PlanStep::Kind::DrawK;
+        step.DrawK = rest == QLatin1String("true") ? 1 : 0;
+        return step;
     }
-    if (name == QLatin1String("techname")) {
-        TechName = rest;
-        return;
-    }
-    if (isOutputLine)
-        addOutputLine(name, attributes);
+    if (step.OutputLine)
+        planRecord(step, name, attributes);
 
     const int open = IndexOutsideQuotes(rest, QLatin1Char('('));
     const int close = IndexOutsideQuotes(rest, QLatin1Char(')'));
     if (open >= 0 && close >= 0 && open < close) {
-        QString function = rest.left(open);
-        TFormulaArgs args;
+        step.Function = rest.left(open);
         int count = 0;
         for (const QString& argument :
              SplitFields(rest.mid(open + 1, close - open - 1), QStringLiteral(","))) {
             if (argument.isEmpty() || count == MaxFormulaArgs)
                 break;
-            args[static_cast<size_t>(count++)] = argument;
+            step.Args[static_cast<size_t>(count++)] = argument;
         }
         if (count < MaxFormulaArgs && !attributes.isEmpty())
-            args[static_cast<size_t>(count)] = attributes;
-        if (const TFormulaFunc method = FuncList->FindFunction(function))
-            (this->*method)(name, function, args);
-        return;
+            step.Args[static_cast<size_t>(count)] = attributes;
+        step.Method = FuncList->FindFunction(step.Function);
+        if (step.Method != nullptr)
+            planCall(step);
+        return step;
     }
     if (open >= 0 || close >= 0)
-        return;
+        return step;
     for (const char* op : kOperators) {
         const QString sep = QLatin1String(op);
         if (rest.contains(sep)) {
-            EvalBinary(name, GetField(rest, sep, 1), sep, GetField(rest, sep, 2));
-            return;
+            step.What = PlanStep::Kind::Binary;
+            step.Binary = operatorOf(sep);
+            step.Left = ArgRef::From(GetField(rest, sep, 1));
+            step.Right = ArgRef::From(GetField(rest, sep, 2));
+            return step;
         }
     }
-    double number = 0.0;
-    if (!TryGetNumber(rest, number))
-        return;
-    if (!name.isEmpty()) {
-        ParamList.Add(name + QLatin1Char('=') + rest);
-        EvalBinary(name, rest, QStringLiteral("*"), QStringLiteral("1"));
-    } else {
-        addOutputLine(rest, attributes);
+    step.What = PlanStep::Kind::Single;
+    step.Text = rest;
+    step.Left = ArgRef::From(rest);
+    step.Right = ArgRef::From(QStringLiteral("1"));
+    if (name.isEmpty())
+        planRecord(step, rest, attributes);
+    return step;
+}
+
+void TGS::planCall(PlanStep& step) const {
+    step.What = PlanStep::Kind::Call;
+    step.Refs = planArgs(step.Args);
+    const QString upper = AsciiUpper(step.Function);
+    const auto family = [&](CallKernel kernel, int op) {
+        // A name outside the family computes nothing.
+        step.What = op < 0 ? PlanStep::Kind::None : PlanStep::Kind::Call;
+        step.Kernel = kernel;
+        step.Op = op;
+    };
+    if (step.Method == &TGS::funcUnary)
+        family(&TGS::unaryCall, unaryOpOf(upper));
+    else if (step.Method == &TGS::funcBinary)
+        family(&TGS::binaryCall, binaryOpOf(upper));
+    else if (step.Method == &TGS::funcSeries)
+        family(&TGS::seriesCall, seriesOpOf(upper));
+    else if (step.Method == &TGS::funcStat)
+        family(&TGS::statCall, statOpOf(upper));
+    else if (step.Method == &TGS::funcPeakTrough)
+        family(&TGS::peakTroughCall, peakTroughOpOf(upper));
+    else if (step.Method == &TGS::FuncIf)
+        family(&TGS::ifCall, 0);
+    else if (step.Method == &TGS::FuncBetween)
+        family(&TGS::betweenCall, 0);
+    else if (step.Method == &TGS::FuncSma)
+        family(&TGS::smaCall, 0);
+    else if (step.Method == &TGS::funcPlaceholder)
+        step.What = PlanStep::Kind::None;
+    else if (step.Method == &TGS::FuncDrawing) {
+        step.What = PlanStep::Kind::Drawing;
+        step.Text = DrawingRecord(step.Function, step.Args);
     }
 }
 
-void TGS::addOutputLine(const QString& name, const QString& attributes) {
-    QString shown = attributes;
-    if (!shown.contains(QLatin1String("color"))) {
-        shown = QLatin1String(kDefaultColours[m_colorCycle]) + QLatin1Char(',') + shown;
-        m_colorCycle = (m_colorCycle + 1) % kDefaultColourCount;
+void TGS::runStep(const PlanStep& step) {
+    switch (step.What) {
+    case PlanStep::Kind::TechTitle:
+        TechTitle = step.Text;
+        return;
+    case PlanStep::Kind::TechName:
+        TechName = step.Text;
+        return;
+    case PlanStep::Kind::DrawK:
+        DrawKFlag = step.DrawK;
+        return;
+    default:
+        break;
     }
-    OutputList.Add(QLatin1String("syline=") + name + QLatin1String("::") + shown);
+    if (step.OutputLine)
+        addOutputRecord(step);
+    switch (step.What) {
+    case PlanStep::Kind::Call:
+        if (step.Kernel != nullptr) {
+            (this->*step.Kernel)(step.Name, step.Op, step.Refs.data());
+        } else {
+            // Handlers of their own (INPUT) get the texts, as a caller of the table would.
+            QString name = step.Name.Text;
+            QString function = step.Function;
+            TFormulaArgs args = step.Args;
+            (this->*step.Method)(name, function, args);
+        }
+        return;
+    case PlanStep::Kind::Drawing:
+        OutputList.Add(step.Text);
+        return;
+    case PlanStep::Kind::Binary:
+        EvalBinaryOp(step.Name, step.Left, step.Binary, step.Right);
+        return;
+    case PlanStep::Kind::Single: {
+        double number = 0.0;
+        if (!NumberOf(step.Left, number))
+            return;
+        if (!step.Name.IsEmpty()) {
+            AddParam(step.Name.Text, step.Text);
+            EvalBinaryOp(step.Name, step.Left, BinaryOp::Times, step.Right);
+        } else {
+            addOutputRecord(step);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TGS::addOutputRecord(const PlanStep& step) {
+    if (step.HasColour) {
+        OutputList.Add(step.Record);
+        return;
+    }
+    OutputList.Add(step.DefaultRecords[static_cast<size_t>(m_colorCycle)]);
+    m_colorCycle = (m_colorCycle + 1) % kDefaultColourCount;
 }
 
 bool TGS::EvalBinary(const QString& result, const QString& left, const QString& op,
                      const QString& right) {
-    struct Operand {
-        const Tbian* series = nullptr;
-        double number = 0.0;
-        double at(int i) const { return series ? series->Values[static_cast<size_t>(i)] : number; }
+    return EvalBinaryOp(ArgRef::From(result), ArgRef::From(left), operatorOf(op),
+                        ArgRef::From(right));
+}
+
+namespace {
+
+// One operand of an operator: a series read per bar or one number for every bar.
+struct BinaryOperand {
+    const double* values = nullptr;
+    double number = 0.0;
+};
+
+// out[i] = f(a, b) over the bars, as straight loops for each mix of series and number.
+template <typename F>
+void applyBinary(const BinaryOperand& a, const BinaryOperand& b, int count, double* out, F f) {
+    if (a.values != nullptr && b.values != nullptr) {
+        for (int i = 0; i < count; ++i)
+            out[i] = f(a.values[i], b.values[i]);
+    } else if (a.values != nullptr) {
+        const double y = b.number;
+        for (int i = 0; i < count; ++i)
+            out[i] = f(a.values[i], y);
+    } else if (b.values != nullptr) {
+        const double x = a.number;
+        for (int i = 0; i < count; ++i)
+            out[i] = f(x, b.values[i]);
+    } else {
+        const double v = f(a.number, b.number);
+        std::fill(out, out + count, v);
+    }
+}
+
+} // namespace
+
+bool TGS::EvalBinaryOp(const ArgRef& result, const ArgRef& left, BinaryOp op,
+                       const ArgRef& right) {
+    const auto resolve = [this](const ArgRef& ref, BinaryOperand& operand) {
+        if (const Tbian* series = SeriesOf(ref)) {
+            operand.values = series->Values.data();
+            return true;
+        }
+        return NumberOf(ref, operand.number);
     };
-    const auto resolve = [this](const QString& text, Operand& operand) {
-        operand.series = FindSeries(text);
-        return operand.series != nullptr || TryGetNumber(text, operand.number);
-    };
-    Operand a;
-    Operand b;
+    BinaryOperand a;
+    BinaryOperand b;
     if (!resolve(left, a) || !resolve(right, b))
         return false;
     const int count = BarCount();
-    Tbian* target = NewSeries(result, count);
+    // An unknown operator leaves the bars as they were.
+    Tbian* target = ResultSeries(result, count, op == BinaryOp::Other ? 0 : count);
     double* out = target->Values.data();
-    const auto apply = [&](auto f) {
-        for (int i = 0; i < count; ++i)
-            out[i] = f(a.at(i), b.at(i));
-    };
-    if (op == QLatin1String("|")) {
+    const auto apply = [&](auto f) { applyBinary(a, b, count, out, f); };
+    switch (op) {
+    case BinaryOp::Or:
         apply([](double x, double y) { return static_cast<double>(Trunc64(x) | Trunc64(y)); });
-    } else if (op == QLatin1String("&") || op == QLatin1String("&&")) {
+        break;
+    case BinaryOp::And:
         apply([](double x, double y) { return static_cast<double>(Trunc64(x) & Trunc64(y)); });
-    } else if (op == QLatin1String(">")) {
+        break;
+    case BinaryOp::Greater:
         apply([](double x, double y) { return x > y ? 1.0 : 0.0; });
-    } else if (op == QLatin1String("=")) {
+        break;
+    case BinaryOp::Equal:
         apply([](double x, double y) { return x == y ? 1.0 : 0.0; });
-    } else if (op == QLatin1String("<>")) {
+        break;
+    case BinaryOp::NotEqual:
         apply([](double x, double y) { return x != y ? 1.0 : 0.0; });
-    } else if (op == QLatin1String(">=")) {
+        break;
+    case BinaryOp::GreaterEqual:
         apply([](double x, double y) { return x >= y ? 1.0 : 0.0; });
-    } else if (op == QLatin1String("<")) {
+        break;
+    case BinaryOp::Less:
         apply([](double x, double y) { return x < y ? 1.0 : 0.0; });
-    } else if (op == QLatin1String("<=")) {
+        break;
+    case BinaryOp::LessEqual:
         apply([](double x, double y) { return x <= y ? 1.0 : 0.0; });
-    } else if (op == QLatin1String("+")) {
+        break;
+    case BinaryOp::Plus:
         apply([](double x, double y) { return x + y; });
-    } else if (op == QLatin1String("-")) {
+        break;
+    case BinaryOp::Minus:
         apply([](double x, double y) { return x - y; });
-    } else if (op == QLatin1String("*")) {
+        break;
+    case BinaryOp::Times:
         apply([](double x, double y) { return x * y; });
-    } else if (op == QLatin1String("/")) {
+        break;
+    case BinaryOp::Divide:
         apply([](double x, double y) { return y == 0.0 ? 0.0 : x / y; });
+        break;
+    case BinaryOp::Other:
+        break;
     }
     return true;
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "formula/argref.h"
+
 #include "platform/delphi.h"
 
 namespace {
@@ -36,6 +38,24 @@ bool isPlainDecimal(const QString& text) {
 
 } // namespace
 
+ArgRef ArgRef::From(const QString& text) {
+    ArgRef ref;
+    ref.Text = text;
+    ref.Key = AsciiLower(text);
+    const QString expanded = expandAlias(ref.Key);
+    if (expanded != ref.Key)
+        ref.Alias = expanded;
+    ref.CloseFallback = expanded == QLatin1String("high") || expanded == QLatin1String("low") ||
+                        expanded == QLatin1String("open");
+    if (isPlainDecimal(text)) {
+        if (const auto parsed = TryStrToFloat(text)) {
+            ref.IsLiteral = true;
+            ref.Literal = *parsed;
+        }
+    }
+    return ref;
+}
+
 int TGS::BarCount() const {
     return DataList->IsEmpty() ? 0 : ClampCount(DataList->At(0)->ValueCount);
 }
@@ -53,57 +73,99 @@ Tbian* TGS::FindVariable(const QString& name) const {
     return findVariable(AsciiLower(name), false);
 }
 
-Tbian* TGS::findSeries(const QString& name, bool includeStale) const {
-    const QString lower = AsciiLower(name);
-    if (Tbian* found = findVariable(lower, includeStale))
+Tbian* TGS::findSeries(const ArgRef& ref, bool includeStale) const {
+    if (Tbian* found = findVariable(ref.Key, includeStale))
         return found;
-    const QString expanded = expandAlias(lower);
-    if (expanded != lower) {
-        if (Tbian* found = findVariable(expanded, includeStale))
+    if (!ref.Alias.isEmpty()) {
+        if (Tbian* found = findVariable(ref.Alias, includeStale))
             return found;
     }
-    if (expanded == QLatin1String("high") || expanded == QLatin1String("low") ||
-        expanded == QLatin1String("open"))
+    if (ref.CloseFallback)
         return findVariable(QStringLiteral("close"), includeStale);
     return nullptr;
 }
 
-Tbian* TGS::FindSeries(const QString& name) const {
+Tbian* TGS::SeriesOf(const ArgRef& ref) const {
     // A statement without a name writes the empty name; a missing operand must not read it.
-    return name.isEmpty() ? nullptr : findSeries(name, false);
+    return ref.IsEmpty() ? nullptr : findSeries(ref, false);
 }
 
-bool TGS::TryGetNumber(const QString& text, double& value) const {
-    if (const Tbian* series = FindSeries(text)) {
+Tbian* TGS::FindSeries(const QString& name) const {
+    return name.isEmpty() ? nullptr : findSeries(ArgRef::From(name), false);
+}
+
+bool TGS::NumberOf(const ArgRef& ref, double& value) const {
+    if (const Tbian* series = SeriesOf(ref)) {
         value = series->Values[0];
         return true;
     }
     value = 0.0;
-    QString number = ParamList.Values(AsciiLower(text));
-    if (number.isEmpty())
-        number = text;
-    if (!isPlainDecimal(number))
+    if (m_running) {
+        // During a run the parameter entries are indexed as they are added.
+        const auto entry = m_paramIndex.find(ref.Key);
+        if (entry != m_paramIndex.end() && !entry->second.Empty) {
+            value = entry->second.Ok ? entry->second.Value : 0.0;
+            return entry->second.Ok;
+        }
+    } else {
+        const QString number = ParamList.Values(ref.Key);
+        if (!number.isEmpty()) {
+            const ParamValue parsed = parseParamValue(number);
+            value = parsed.Ok ? parsed.Value : 0.0;
+            return parsed.Ok;
+        }
+    }
+    if (!ref.IsLiteral)
         return false;
-    const auto parsed = TryStrToFloat(number);
-    if (!parsed)
-        return false;
-    value = *parsed;
+    value = ref.Literal;
     return true;
 }
 
-Tbian* TGS::NewSeries(const QString& name, int count) {
-    const QString lower = AsciiLower(name);
-    Tbian* series = findSeries(lower, true);
+bool TGS::TryGetNumber(const QString& text, double& value) const {
+    return NumberOf(ArgRef::From(text), value);
+}
+
+TGS::ParamValue TGS::parseParamValue(const QString& text) {
+    ParamValue parsed;
+    parsed.Empty = text.isEmpty();
+    if (!parsed.Empty && isPlainDecimal(text)) {
+        if (const auto number = TryStrToFloat(text)) {
+            parsed.Ok = true;
+            parsed.Value = *number;
+        }
+    }
+    return parsed;
+}
+
+void TGS::AddParam(const QString& name, const QString& value) {
+    ParamList.Add(name + QLatin1Char('=') + value);
+    // Lookups read the first entry of a name, as ParamList.Values does.
+    if (m_running) {
+        m_paramIndex.try_emplace(AsciiLower(name), parseParamValue(value));
+    }
+}
+
+Tbian* TGS::ResultSeries(const ArgRef& name, int count, int written) {
+    Tbian* series = findSeries(name, true);
+    const int n = ClampCount(count);
     if (series == nullptr) {
-        series = VarList.Add(std::make_unique<Tbian>(lower, count));
+        // A new series is all zeros already.
+        series = VarList.Add(std::make_unique<Tbian>(name.Key, count));
     } else if (m_running && !m_written.contains(series) && VarList.Find(series->SeriesName)) {
-        // A variable left from an earlier run starts this run as a new series.
-        series->Values.fill(0.0);
+        // A variable left from an earlier run starts this run as a new series: the bars its
+        // function does not write read 0, up to every bar any reader of it may read.
+        const int end = std::max(n, ClampCount(BarCount()));
+        const int from = std::clamp(written, 0, end);
+        std::fill(series->Values.begin() + from, series->Values.begin() + end, 0.0);
     }
     if (m_running)
         m_written.insert(series);
-    series->ValueCount = ClampCount(count);
+    series->ValueCount = n;
     return series;
+}
+
+Tbian* TGS::NewSeries(const QString& name, int count) {
+    return ResultSeries(ArgRef::From(name), count, 0);
 }
 
 Tbian* TGS::AddSeriesData(const QString& name, std::span<const double> values, int count) {

@@ -120,7 +120,15 @@ GridQuoteResult parseGridQuote(const QByteArray& body) {
     if (key < 0)
         return result;
     auto pos = text.indexOf(QLatin1Char('['), key);
-    while (pos >= 0 && text.indexOf(QLatin1Char('['), pos) >= 0) {
+    // Where the next "[" stands, found again only once a row has moved past it: rows that lack
+    // their "[" would otherwise have the rest of the text searched once per row.
+    qsizetype nextOpen = pos;
+    const auto bracketAhead = [&] {
+        if (nextOpen >= 0 && nextOpen < pos)
+            nextOpen = text.indexOf(QLatin1Char('['), pos);
+        return nextOpen >= 0;
+    };
+    while (pos >= 0 && bracketAhead()) {
         // A row starts after "[[" or ",[" and ends at the next "]".
         const auto close = text.indexOf(QLatin1Char(']'), pos);
         if (close < pos + 2)

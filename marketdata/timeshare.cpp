@@ -68,11 +68,15 @@ TodayTimeShare BuildTodayTimeShare(QByteArrayView serverText, QByteArrayView min
     const QList<QByteArrayView> server = SplitLines(TrimBytes(serverText));
     const QList<QByteArrayView> log = SplitLines(minuteLog);
     QList<QByteArray> out;
-    QByteArray outText; // Out's lines as one text, for the log's "not yet taken" test
-    auto append = [&](QByteArrayView line) {
-        out.append(line.toByteArray());
-        outText += line;
-        outText += "\r\n";
+    auto append = [&](QByteArrayView line) { out.append(line.toByteArray()); };
+    // A log line is taken when no line of the text built so far holds it. Only lines of the
+    // same minute can: every line starts with the date and its minute. So the search covers the
+    // lines of the current minute, not the whole text, and the build stays linear in the log.
+    const auto taken = [&out](qsizetype minuteStart, QByteArrayView line) {
+        for (qsizetype i = minuteStart; i < out.size(); ++i)
+            if (out[i].contains(line))
+                return true;
+        return false;
     };
     qsizetype sPos = 0;
     qsizetype mPos = 0;
@@ -82,13 +86,14 @@ TodayTimeShare BuildTodayTimeShare(QByteArrayView serverText, QByteArrayView min
         const int lastMinute = hh == 20 ? 0 : 59;
         for (int mm = 0; mm <= lastMinute; ++mm) {
             const int key = hh * 100 + mm;
+            const qsizetype minuteStart = out.size();
             bool added = false;
             const bool laterS = scanMinute(server, sPos, key, [&](QByteArrayView line) {
                 append(line);
                 added = true;
             });
             const bool laterM = scanMinute(log, mPos, key, [&](QByteArrayView line) {
-                if (!outText.contains(line)) {
+                if (!taken(minuteStart, line)) {
                     append(line);
                     added = true;
                 }

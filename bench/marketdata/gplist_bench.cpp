@@ -1,8 +1,9 @@
 // Quote list: loading and painting its 8001 records, sorting 5001 rows, parsing the broker's
-// stock list.
+// stock list. Runs offscreen unless QT_QPA_PLATFORM names a platform.
 #include <algorithm>
 #include <random>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include "marketdata/gplistparse.h"
 #include "marketdata/gplistsort.h"
 #include "tests/marketdata/gplistfixtures.h"
+#include "bench/benchmain.h"
 
 namespace {
 
@@ -112,4 +114,6 @@ BENCHMARK(BM_ParseStockList8001)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarks<QApplication>(argc, argv);
+}

@@ -8,6 +8,8 @@
 #include <QByteArrayList>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "marketdata/cpdata.h"
@@ -72,38 +74,59 @@ void BM_ParseUnchangedList(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseUnchangedList)->Unit(benchmark::kMicrosecond);
 
-// The floor: the same tick lines and minute records appended to the same files by a bare loop.
+// The bytes a store appended to one file while it parsed one answer.
+QByteArray appendedSince(const QString& path, qint64 before) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(before))
+        return {};
+    return file.readAll();
+}
+
+// The floor: the records the store writes for each answer, taken from a store's own files
+// beforehand, appended to the same files by a bare loop.
 void BM_BareAppends(benchmark::State& state) {
     Folder folder;
+    const QByteArray lists[2] = {quoteList(1), quoteList(2)};
+    QList<QByteArray> tickPaths;
+    QList<QByteArray> minutePaths;
+    QList<QByteArray> ticks[2];
+    QList<QByteArray> minutes[2];
     {
         // The same folder as the store's: its first answer creates every position's files.
         Tcpdata store;
         store.ParseQuoteList(quoteList(0));
+        for (int r = 0; r < 2; ++r) {
+            QList<qint64> tickSizes;
+            QList<qint64> minuteSizes;
+            for (int i = 0; i < kMaxQuoteItems; ++i) {
+                tickSizes << QFileInfo(Tcpdata::ItemCachePath(i, kTickLogFile)).size();
+                minuteSizes << QFileInfo(Tcpdata::ItemCachePath(i, kMinuteLogFile)).size();
+            }
+            store.ParseQuoteList(lists[r]);
+            for (int i = 0; i < kMaxQuoteItems; ++i) {
+                ticks[r] << appendedSince(Tcpdata::ItemCachePath(i, kTickLogFile), tickSizes[i]);
+                minutes[r] << appendedSince(Tcpdata::ItemCachePath(i, kMinuteLogFile),
+                                            minuteSizes[i]);
+            }
+        }
     }
-    const QByteArray lists[2] = {quoteList(1), quoteList(2)};
-    QList<QByteArray> tickPaths;
-    QList<QByteArray> minutePaths;
     for (int i = 0; i < kMaxQuoteItems; ++i) {
         tickPaths << QFile::encodeName(Tcpdata::ItemCachePath(i, kTickLogFile));
         minutePaths << QFile::encodeName(Tcpdata::ItemCachePath(i, kMinuteLogFile));
     }
-    QList<QByteArray> records[2];
-    for (int r = 0; r < 2; ++r)
-        for (const QByteArrayView line : SplitLines(lists[r]))
-            records[r] << "18991230,210," + FieldAt(line, 4).toByteArray() + ",0,0,0,0,[@o]\r\n";
-    auto append = [](const QByteArray& path, const char* data, qsizetype size) {
+    auto append = [](const QByteArray& path, const QByteArray& data) {
+        if (data.isEmpty())
+            return;
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        benchmark::DoNotOptimize(::write(fd, data, static_cast<size_t>(size)));
+        benchmark::DoNotOptimize(::write(fd, data.constData(), static_cast<size_t>(data.size())));
         ::close(fd);
     };
     int round = 0;
     for (auto _ : state) {
         const int r = round++ % 2;
-        const QList<QByteArrayView> lines = SplitLines(lists[r]);
         for (int i = 0; i < kMaxQuoteItems; ++i) {
-            const QByteArray tick = lines[i].toByteArray() + "\r\n";
-            append(tickPaths[i], tick.constData(), tick.size());
-            append(minutePaths[i], records[r][i].constData(), records[r][i].size());
+            append(tickPaths[i], ticks[r][i]);
+            append(minutePaths[i], minutes[r][i]);
         }
     }
     state.SetItemsProcessed(state.iterations() * kMaxQuoteItems);

@@ -107,6 +107,30 @@ TEST(PublicReaders, TickDetail) {
     EXPECT_EQ(ticks.size(), 1U) << "ticks before the short item stay";
 }
 
+TEST(PublicReaders, ItemsWithoutTheirBracketReadAsTheyAlwaysDid) {
+    // Items that lack their "[" are read from their third character on, for as long as a "["
+    // stands anywhere ahead; a lone "[" at the end keeps the reading going to the last item.
+    const struct {
+        const char* name;
+        QByteArray text;
+        size_t ticks;
+        int minutes;
+    } cases[] = {
+        {"bare items, a bracket at the end",
+         R"({"data":[[10.5,100,0,0,"09:30:01",0,"B"],,10.6,20,0,0,"09:30:04",0,"S"],)"
+         R"(,10.7,30,0,0,"09:30:05",0,"S"]][)",
+         3, 3},
+        {"bare items, none after",
+         R"({"data":[[10.5,100,0,0,"09:30:01",0,"B"],,10.6,20,0,0,"09:30:04",0,"S"]])", 1, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<TickRow> ticks;
+        ReadPublicTicks(c.text, [&](const TickRow& t) { ticks.push_back(t); });
+        EXPECT_EQ(ticks.size(), c.ticks) << c.name;
+        EXPECT_EQ(ReadPublicTimeShare(c.text, 100).Count(), c.minutes) << c.name;
+    }
+}
+
 TEST(PublicReaders, OnlyATickDetailWithATickReplacesTheKeptTicks) {
     const struct {
         QByteArray text;

@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include "marketdata/asyncget.h"
@@ -237,6 +238,49 @@ TEST(TimeShareGrid, TodaySkipsTheEveningHoursAndKeepsTheLogsNewestLine) {
     const TodayTimeShare twice =
         BuildTodayTimeShare(lines({"d,0001,1", "d,0002,2"}), lines({"d,0001,1", "d,0002,9"}), "d");
     EXPECT_EQ(twice.Kept, lines({"d,0001,1", "d,0002,9"}));
+}
+
+// A day of server minutes and a minute log of a quote every few seconds, with repeats, with
+// records of minutes the server already has and lines that only begin like a server line.
+std::pair<QByteArray, QByteArray> BusyDay(int logRecords) {
+    QByteArrayList server;
+    QByteArrayList log;
+    unsigned state = 20130716;
+    const auto next = [&state] { return (state = state * 1103515245U + 12345U) >> 16; };
+    for (int m = 0; m < 600; m += 1 + static_cast<int>(next() % 3)) {
+        const QByteArray key = QByteArray::number(m / 60 * 100 + m % 60).rightJustified(4, '0');
+        server << "20130716," + key + ",10,11,9,10.5,100,10.2";
+    }
+    for (int r = 0; r < logRecords; ++r) {
+        const int m = 300 + r * 900 / logRecords;
+        const QByteArray key = QByteArray::number(m / 60 * 100 + m % 60).rightJustified(4, '0');
+        const unsigned pick = next() % 4;
+        if (pick == 0)
+            log << "20130716," + key + ",10,11,9,10.5"; // begins like the server's line
+        else
+            log << "20130716," + key + ",10,11,9," + QByteArray::number(10 + next() % 5) + ",1,1";
+    }
+    return {server.join("\r\n") + "\r\n", log.join("\r\n") + "\r\n"};
+}
+
+TEST(TimeShareGrid, TodayFromABusyLogIsTheTextItAlwaysWas) {
+    // Digests of the texts built before the build became one pass.
+    const struct {
+        int records;
+        int keptLines;
+        const char* sha1;
+    } cases[] = {{300, 1198, "88db17436299395afa54cc67736674103e79d3c2"},
+                 {3000, 1200, "fcc35fcd3506fbb22a59b7ea390cd5acadc0f03a"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.records);
+        const auto [server, log] = BusyDay(c.records);
+        const TodayTimeShare built = BuildTodayTimeShare(server, log, "20130716");
+        EXPECT_EQ(SplitLines(built.Kept).size(), c.keptLines);
+        EXPECT_EQ(QCryptographicHash::hash(QByteArray(built.Kept + "|" + built.Result),
+                                           QCryptographicHash::Sha1)
+                      .toHex(),
+                  QByteArray(c.sha1));
+    }
 }
 
 TEST(TimeShareGrid, MergeBarsCutsTheHistoryAtTheFirstRecentDate) {

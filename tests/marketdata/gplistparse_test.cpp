@@ -183,6 +183,32 @@ TEST(ParseGridQuote, AShortRowEndsTheParseAfterTheRowsBeforeIt) {
     }
 }
 
+TEST(ParseGridQuote, RowsWithoutTheirBracketReadAsTheyAlwaysDid) {
+    // Rows that lack their "[" lose their first two characters and are read from there on, for
+    // as long as a "[" stands anywhere ahead.
+    const QByteArray good = gridQuoteRow(u"600000"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs,
+                                         u"6"_qs, u"7"_qs, u"8"_qs);
+    QByteArray bare = good;
+    bare.remove(0, 1);
+    const struct {
+        const char* name;
+        QByteArray body;
+        size_t rows;
+        bool complete;
+    } cases[] = {
+        {"bare rows, a bracket at the end", gridQuoteAnswer({good, bare, bare}) + "[", 3, false},
+        {"bare rows, none after", gridQuoteAnswer({good, bare, bare}), 1, true},
+        {"bare rows between good ones", gridQuoteAnswer({good, bare, good}), 3, true},
+    };
+    for (const auto& c : cases) {
+        const auto result = parseGridQuote(c.body);
+        EXPECT_EQ(result.Rows.size(), c.rows) << c.name;
+        EXPECT_EQ(result.Complete, c.complete) << c.name;
+        for (const GridQuoteRow& row : result.Rows)
+            EXPECT_EQ(row.Code, u"600000") << c.name;
+    }
+}
+
 TEST(FindGridQuoteFirst, FirstPositionWhoseCodeOccursInTheAnswer) {
     std::vector<TStockInfo> stocks(GridQuoteSearchPositions + 1);
     stocks[1].Head.StockCode = u"600000"_qs;
