@@ -67,6 +67,8 @@ QString PeriodCaption(TWeekStyle period) {
 
 TGP::TGP(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    // The crosshair follows the mouse with no button held.
+    setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     RestoreWindowCount = 3;
     BoradWidth = 340;

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QImage>
@@ -201,6 +202,56 @@ public:
     // Rebuilds window 0's signal marks from the main window's signal lines.
     void LoadSignals();
 
+    // --- crosshair ---
+    // Puts the last composed frame on the screen with the crosshair drawn over it (lines, scale
+    // value, per-cent and clock or date and info line, legend values); composes nothing.
+    // Writes the cursor window's CursorPrice. A cursor outside the chart area shows the frame
+    // as composed.
+    void PaintCursor();
+
+    // --- keyboard and window messages ---
+    // A key press: without Alt the key table (F5, F3, F4, Enter, Up, Down, PageUp, PageDown,
+    // Left, Right); with Alt a digit sets the window count (0 means 10) and F5 switches the
+    // view. `autoRepeat` and `keypad` stand for the key data tests: F3, F4, Enter, PageUp and
+    // PageDown act only on the first press of the main keys. Returns true when a key acted.
+    bool KeyPressed(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+    // Up and Down: Scale times or divided by ZoomStep in the K-line view. False when the key is
+    // refused (the bar would not fit or would fall to 1 pixel); with fewer than 20 bars and
+    // LeftBar below 20 the key is taken and nothing changes.
+    bool ZoomIn();
+    bool ZoomOut();
+    // Left and Right: the keyboard crosshair one bar further (CursorY -2), scrolling the K-line
+    // at either end.
+    void CursorLeft();
+    void CursorRight();
+    // Enter: the K-line view from the time-share view; on the day K-line with the keyboard
+    // crosshair, the history window for the day under it.
+    void EnterKey();
+    // Shows the history window modally for day bar `bar` of window 0: the bar's date and the
+    // previous bar's close (the bar's open for the first bar). Nothing for a bar outside the data.
+    void OpenHistoryDay(int bar);
+    // What follows the mouse handling of a press at (x, y): the left button switches the
+    // crosshair in the chart area, either button selects the window under it or a board tab.
+    void PressPostProcess(Qt::MouseButton button, int x, int y);
+    // A double click of the K-line view: a day bar under the crosshair opens its history day;
+    // otherwise the price window alone or back, an indicator window maximised or restored.
+    void DoubleClick();
+    // The mouse left the control or the focus went: no cursor point, a full repaint.
+    void CursorGone();
+    // Wheel: a notch of exactly one step fires ONMouseWheelUp / ONMouseWheelDown.
+    void MouseWheel(int delta);
+    // The mouse half the crosshair needs: press point, crosshair follow, release.
+    void MouseDown(int x, int y);
+    void MouseMove(int x, int y);
+    void MouseUp();
+    // Keys of the zoom: the factor, and the count of bars below which a zoom changes nothing.
+    static constexpr double ZoomStep = 1.5;
+    static constexpr int ZoomMinBars = 20;
+    // Height of the board's tab strip band a press must fall in.
+    static constexpr int BoardTabBand = 18;
+    // Names of the board's tabs; only the first is a view.
+    static const std::array<QString, 3> BoardTabNames;
+
     // --- fields, in the order the chart's parts use them ---
     int ChartWidth = 0;
     int ChartHeight = 0;
@@ -293,12 +344,24 @@ public:
     // The chart's background colour (black at creation) and the font of its panes.
     TColor Color = 0x000000;
     TFont Font;
+    // The crosshair pass's copy of OffscreenBitmap; the screen shows it while CursorFrameShown.
+    QImage CursorFrame;
+    bool CursorFrameShown = false;
 
 #include "chart/gp_data.inc"
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void prepareWindowImage(ICanvas& canvas) const;
@@ -306,6 +369,16 @@ private:
     void paintKLine(ICanvas& frame);
     void paintTabBar(ICanvas& frame);
     void paintBoard(ICanvas& frame);
+    void paintBoardQuote(ICanvas& canvas, int& y, int rowHeight);
+    void paintBoardTicks(ICanvas& canvas, int y, int rowHeight);
+    void paintBoardTabs(ICanvas& canvas);
+    // The bar the crosshair reports on in the K-line view; nothing outside the data.
+    std::optional<int> cursorBar() const;
+    void paintCursorKLine(ICanvas& canvas, int lineHeight);
+    void paintCursorLegend(ICanvas& canvas, TGS& pane, int x, int y, int bar);
+    // Index of the K-line window whose top is the last at or above `y` (0 when none).
+    int windowAtY(int y) const;
+    void selectWindowAt(int y);
     void paintNewLine(ICanvas& frame);
     // Draws one pane into its window image (the formula pane renderer).
     void drawPane(TGS& pane, ICanvas& image, int firstBar, int cursorY, int minuteSlots);

@@ -53,10 +53,11 @@ void TGP::Paint() {
 void TGP::paintEvent(QPaintEvent* event) {
     Guarded([&] {
         QPainter painter(this);
-        if (OffscreenBitmap.isNull())
+        const QImage& frame = CursorFrameShown ? CursorFrame : OffscreenBitmap;
+        if (frame.isNull())
             painter.fillRect(event->rect(), ToQColor(Color));
         else
-            painter.drawImage(event->rect(), OffscreenBitmap, event->rect());
+            painter.drawImage(event->rect(), frame, event->rect());
     });
 }
 
@@ -101,7 +102,12 @@ void TGP::PaintChart() {
     if (ShowBoard)
         paintBoard(frame);
     paintNewLine(frame);
-    // The crosshair overlay draws over this frame once it is shown; the frame goes whole.
+    // The raster painter has written every pixel by now; the crosshair pass copies them.
+    if (GetShowCursor()) {
+        PaintCursor();
+        return;
+    }
+    CursorFrameShown = false;
     update();
 }
 
@@ -226,14 +232,6 @@ void TGP::paintTabBar(ICanvas& frame) {
         }
     }
     frame.Draw(0, height() - TabBarHeight, image);
-}
-
-void TGP::paintBoard(ICanvas& frame) {
-    // The board's contents (quote, book, ticks) are drawn by the info-board painter; until it
-    // is in place the board area shows the chart's background.
-    QImage image = windowImage(BoradWidth, height());
-    image.fill(ToQColor(Color));
-    frame.Draw(ChartWidth, 0, image);
 }
 
 void TGP::paintNewLine(ICanvas& frame) {

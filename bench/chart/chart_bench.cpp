@@ -1,9 +1,11 @@
 // A full quote refresh of an open chart: the store's quote line merged into the newest of 5000
 // day bars, every visible window of the built-in layout run again and the frame composed at
-// 1920 x 1080. Beside it the parts: the frame alone and the windows' runs alone.
+// 1920 x 1080. Beside it the parts: the frame alone and the windows' runs alone. One crosshair
+// pass over that frame, with its anchor: one copy of the composed frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 
 #include <QApplication>
 #include <QByteArrayList>
@@ -101,6 +103,34 @@ void BM_WindowRuns(benchmark::State& state) {
             open.chart.Panes[i]->Run();
 }
 BENCHMARK(BM_WindowRuns)->Unit(benchmark::kMillisecond);
+
+// The crosshair on a bar of the price window, moved a few pixels each pass as the mouse does.
+void BM_CrosshairPass(benchmark::State& state) {
+    OpenChart open;
+    TGP& chart = open.chart;
+    chart.SetShowCursor(true);
+    chart.CursorY = chart.WindowHeights[0] / 2;
+    int step = 0;
+    for (auto _ : state) {
+        chart.CursorX = chart.ChartWidth / 2 + (step++ % 64);
+        chart.PaintCursor();
+    }
+    if (!chart.CursorFrameShown)
+        state.SkipWithError("the crosshair pass drew nothing");
+}
+BENCHMARK(BM_CrosshairPass)->Unit(benchmark::kMicrosecond);
+
+// Anchor of the pass: the composed frame copied once into a picture of the same size.
+void BM_FrameCopy(benchmark::State& state) {
+    OpenChart open;
+    QImage target(open.chart.OffscreenBitmap.size(), open.chart.OffscreenBitmap.format());
+    for (auto _ : state) {
+        std::memcpy(target.bits(), open.chart.OffscreenBitmap.constBits(),
+                    static_cast<size_t>(target.sizeInBytes()));
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

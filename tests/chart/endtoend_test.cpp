@@ -11,12 +11,19 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 #include "chart/chartrequests.h"
+#include "chart/fsshow.h"
 #include "chart/gp.h"
+#include "chart/mainhooks.h"
+#include "chart/modalrunner.h"
 #include "chartsupport.h"
 #include "market.h"
 #include "marketdata/imgss.h"
 #include "peer.h"
+#include "platform/delphi.h"
 
 namespace {
 
@@ -280,6 +287,105 @@ TEST_F(ChartRoad, StockChainResultIsDroppedWhenTheInstrumentChangedMeanwhile) {
     ASSERT_NE(close, nullptr);
     for (int i = 0; i < close->ValueCount; ++i)
         ASSERT_NE(close->Values[static_cast<size_t>(i)], 9999.0) << i;
+}
+
+// The main window's product steps, as the quote list would take them: the next product of the
+// store opens in the chart.
+class ProductSteps : public MainWindowHooks {
+public:
+    ProductSteps(TGP& chart, Tcpdata& store) : m_chart(chart), m_store(store) {}
+    void NextInstrument() override { open(+1); }
+    void PreviousInstrument() override { open(-1); }
+
+private:
+    void open(int step) {
+        m_index = (m_index + step + m_store.ItemCount) % m_store.ItemCount;
+        const QuoteItem& item = m_store.Items[static_cast<size_t>(m_index)];
+        const auto f = [&item](int k) { return text(item.FieldView(k)).toFloat(); };
+        m_chart.SetStock(text(item.FieldView(1)), text(item.FieldView(0)), 0,
+                         text(item.FieldView(33)), f(3), f(2), f(5), f(6), f(4));
+    }
+    TGP& m_chart;
+    Tcpdata& m_store;
+    int m_index = 0;
+};
+
+TEST_F(ChartRoad, CrosshairFollowsTheMouseAndTheKeysDriveTheChart) {
+    const QString code = openMakerInstrument();
+    chart->ShowFs = false;
+    chart->SetZhouQi(TWeekStyle::wsDay);
+    ASSERT_TRUE(WaitFor([this] { return chart->KLineData->BarCount() > 20; }));
+    chart->activateWindow();
+    chart->setFocus();
+    ASSERT_TRUE(WaitFor([this] { return chart->hasFocus(); }));
+
+    // A click in the chart switches the crosshair on; a move puts it on a bar.
+    const QPoint bar(chart->ChartWidth / 2, chart->WindowHeights[0] / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, bar, chart->mapToGlobal(bar), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart.get(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, bar, chart->mapToGlobal(bar), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart.get(), &release);
+    ASSERT_TRUE(chart->GetShowCursor());
+    const qint64 composed = chart->OffscreenBitmap.cacheKey();
+    const QPoint moved = bar + QPoint(37, 11);
+    QMouseEvent move(QEvent::MouseMove, moved, chart->mapToGlobal(moved), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart.get(), &move);
+    EXPECT_EQ(chart->CursorX, moved.x());
+    EXPECT_EQ(chart->OffscreenBitmap.cacheKey(), composed); // the move composed nothing
+    ASSERT_TRUE(chart->CursorFrameShown);
+    const QImage& shown = chart->CursorFrame;
+    EXPECT_EQ(FromQColor(shown.pixelColor(moved.x(), moved.y() + 30)), Colors::White);
+    EXPECT_EQ(FromQColor(shown.pixelColor(moved.x() - 100, moved.y())), Colors::White);
+    // The info line of the bar under the cursor: red text along the top.
+    int red = 0;
+    for (int x = chart->Panes[0]->TitleWidth + 42; x < chart->ChartWidth - 40; ++x)
+        for (int y = 2; y < 14; ++y)
+            red += FromQColor(shown.pixelColor(x, y)) == Colors::Red ? 1 : 0;
+    EXPECT_GT(red, 100);
+
+    // Up widens the bars.
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart.get(), &up);
+    EXPECT_DOUBLE_EQ(chart->Scale, 15);
+
+    // Enter on the keyboard crosshair of the day chart opens that day's history window.
+    Tflsfs history;
+    Tflsfs* previousWindow = SetHistoryWindow(&history);
+    QString openedDay;
+    {
+        ScopedModalRunner runner([&](QDialog&) {
+            openedDay = history.PendingDate;
+            return 0;
+        });
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &right);
+        ASSERT_EQ(chart->CursorY, -2);
+        const int day = static_cast<int>(chart->KLineData->FindSeries(QStringLiteral("date"))
+                                             ->Values.at(static_cast<size_t>(
+                                                 chart->LeftBar + Trunc(chart->CursorX /
+                                                                        chart->Scale))));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &enter);
+        EXPECT_EQ(openedDay, QString::number(day));
+    }
+    history.Timer1.stop();
+    SetHistoryWindow(previousWindow);
+
+    // PageDown opens the next product.
+    ProductSteps steps(*chart, store());
+    ScopedMainHooks hooks(&steps);
+    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart.get(), &pageDown);
+    EXPECT_NE(chart->StkLabel, code);
+    EXPECT_EQ(chart->StkLabel, text(store().Items[1].FieldView(0)));
+
+    // The mouse leaving takes the crosshair point away.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(chart.get(), &leave);
+    EXPECT_EQ(chart->CursorX, -1);
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include <Qt>
+
+// Arithmetic of the chart's keys and presses, free of any window.
+
+// The keys of the chart's key table.
+enum class ChartKey { None, F5, F3, F4, Enter, Up, Down, PageUp, PageDown, Left, Right };
+// The table key a key press stands for, without Alt. F3, F4, Enter, PageUp and PageDown count
+// only on their first press (no auto-repeat), Enter and the page keys only as the main keys
+// (not the keypad's); F5, the arrows and their keypad twins count always.
+ChartKey ChartKeyOf(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+// Window count of Alt + digit `digit` (0 means 10).
+int AltDigitWindows(int digit);
+
+// A zoom key: refused (the key goes on), held (taken, nothing changes: fewer than `minBars`
+// bars and the view near the start) or applied with the new bar width.
+enum class ZoomOutcome { Refused, Held, Applied };
+struct Zoom {
+    ZoomOutcome Outcome = ZoomOutcome::Refused;
+    double Scale = 0;
+};
+// Up (`in`) multiplies the bar width `scale` by `step` while the result stays below
+// `widthLessBoard`; Down divides it while the result stays above 1. Only in the K-line view.
+Zoom ZoomKey(bool in, double scale, double step, int widthLessBoard, bool timeShare, int leftBar,
+             int barCount, int minBars);
+
+// Where a Left or Right key puts the keyboard crosshair and the first bar shown.
+struct CursorStep {
+    int CursorX = 0;
+    int LeftBar = 0;
+};
+// Geometry of the key steps: L the left strip (40 or 0), W the chart width (less the board),
+// s the bar width, and the crosshair state before the key.
+struct KeyGeometry {
+    bool TimeShare = false;
+    bool CrosshairOn = false;
+    int L = 0;
+    int W = 0;
+    double S = 1;
+    int ControlWidth = 0;
+};
+// One bar left: from the right end when the crosshair is off; at the left end the view
+// scrolls one bar back (not below bar 0).
+CursorStep KeyLeftStep(const KeyGeometry& g, int cursorX, int leftBar);
+// One bar right: from the left strip when the crosshair is off; at the right end the view
+// scrolls one bar on while bars lie beyond the visible ones (`barCount` bars in all).
+CursorStep KeyRightStep(const KeyGeometry& g, int cursorX, int leftBar, int barCount);
+// The K-line bar under the keyboard crosshair at column `cursorX`.
+std::optional<int> KeyCursorBar(int leftBar, int cursorX, double scale);
+
+// The K-line window whose top is the last at or above row `y` (0 when none), for windows of
+// `heights` stacked from row 0.
+int WindowAtRow(std::span<const int> heights, int y);
+// The board tab under column `x` of a board starting at `boardLeft` with tabs `tabWidth`
+// wide: 0 or 1; nothing elsewhere or before the tabs were first painted (width 0).
+std::optional<int> BoardTabAt(int x, int boardLeft, int tabWidth);
