@@ -36,6 +36,12 @@ class TGP;
 class TPopupNotifier;
 struct TStockInfo;
 
+// The defaults of MainWindowEnvironment.
+std::function<void(int)> DefaultEndProcess();
+std::function<void(const QString&)> DefaultOpenUrl();
+std::function<QString(const QString&)> DefaultReadInstallPath();
+std::function<bool(const QString&, const QString&)> DefaultStartProgram();
+
 // What the main window takes from its surroundings: the command line and the folder of the
 // program file (where error files go). Tests give their own.
 struct MainWindowEnvironment {
@@ -43,6 +49,18 @@ struct MainWindowEnvironment {
     QString ProgramFolder = QCoreApplication::applicationDirPath();
     // Makes the web panel the working screen attaches to pwebp.
     WebPanelFactory WebPanels = DefaultWebPanelFactory();
+    // Ends the process at once with the exit code (the close after login); tests record it.
+    std::function<void(int)> EndProcess = DefaultEndProcess();
+    // Opens a web address with the system's browser.
+    std::function<void(const QString&)> OpenUrl = DefaultOpenUrl();
+    // The trading client's settings: the InstallPath value under a key such as
+    // SOFTWARE\Microsoft\TJPMEc2.0 of the user's settings, '' when the key is missing.
+    std::function<QString(const QString& key)> ReadInstallPath = DefaultReadInstallPath();
+    // Starts `program` with `folder` as its working folder; false when it cannot start.
+    std::function<bool(const QString& program, const QString& folder)> StartProgram =
+        DefaultStartProgram();
+    // Opens the drawing-tool palette over the main chart; none in this build.
+    std::function<void(TGP& chart)> OpenDrawingPalette;
 };
 
 // Opens `record` in `chart` through SetStock with the values the chart takes.
@@ -75,6 +93,18 @@ public:
     // Shows navigation group `group`: 0..5 the headers btlb1..btlb6, 6 btlb8.
     void ShowNavGroup(int group);
     void btlb1MouseEnter() { ShowNavGroup(0); }
+    void btlb2MouseEnter() { ShowNavGroup(1); }
+    void btlb3MouseEnter() { ShowNavGroup(2); }
+    void btlb4MouseEnter() { ShowNavGroup(3); }
+    void btlb5MouseEnter() { ShowNavGroup(4); }
+    void btlb6MouseEnter() { ShowNavGroup(5); }
+    void btlb8MouseEnter() { ShowNavGroup(6); }
+    // A press on 帮助 with Shift held shows the account server in force.
+    void btlb6MouseDown(Qt::KeyboardModifiers modifiers);
+    // The dispatcher of the item labels: runs the command captioned `caption`, then highlights.
+    void lb1Click(const QString& caption);
+    // The quote-list tab 贵金属.
+    void lfl1Click();
     // Item labels white, the one captioned `SelectedNav` yellow.
     void HighlightNav();
     // The login panel's close picture: the application ends in the ordinary way.
@@ -93,6 +123,53 @@ public:
     // The presence heartbeat: asks the information server for the number of users online.
     void tm_serverTimer();
     int SyncGetTimeoutSeconds = 10;
+
+    // ---- News and calendar feeds ----
+    // The feed poll: each feed's stamp, and the feed itself when its stamp changed.
+    void newslistTimer();
+    void ParseBrandNews(const QString& body);
+    void ParseLiveNews(const QString& body);
+    void StoreCalendar(const QString& body);
+    // Tab 2 (live) or 1 (brand) into the grid; rebuilds the ticker's text.
+    void FillNewsGrid(int tab);
+    void Label7Click();
+    void Label4Click();
+    void Label5Click();
+    void news_listDblClick(int row);
+    // The hint of a news row: the live item's content, '' on the calendar or when none.
+    QString news_listGetCellHint(int row) const;
+    // Per feed slot, the contents of the last answer's items (kContentSlotTexts texts).
+    std::array<QStringList, 11> ContentSlots;
+    QString ReadNews;
+    int UnreadCount = 0;
+    QString CurrentTab;
+    QString TickerText;
+    QString CalendarText;
+    QString BrandStamp;
+    QString LiveStamp;
+    QString CalendarStamp;
+
+    // ---- Broadcast ticker and popup notifier ----
+    // The widget poll.
+    void Timer1Timer();
+    void ParseBroadcast(const QByteArray& body);
+    // One step: a pending broadcast pops up, the ticker moves a pixel.
+    void timer_newsbuttomTimer();
+    void buttom_newsMouseEnter();
+    void buttom_newsMouseLeave();
+    QString BroadcastText;
+    QString PendingBroadcast;
+    int BroadcastPending = 0;
+    int TickerWidth = 0;
+
+    // ---- Window frame ----
+    // Starts the system's move of the window (the title strip's press).
+    void Image1MouseDown();
+    void simgmin3Click();
+    // Maximise to the work area or restore to 0.6 of the screen.
+    void simgmax2Click();
+    // The shut-down after login: stops the timers and ends the process.
+    void simgcloseClick();
 
     // ---- Login and SMS registration ----
     // The login: checks the fields, asks the account server (three tries with probes between
@@ -309,6 +386,20 @@ private:
     bool previewKey(QObject* watched, QEvent* event);
     // Clicks and hovers of the quote view's pictures and labels; true consumes.
     bool quoteViewEvent(QObject* watched, QEvent* event);
+    // Mouse events of the frame, navigation bar, news panel and ticker; true consumes.
+    bool frameEvent(QObject* watched, QEvent* event);
+    bool navigationEvent(QObject* watched, QEvent* event);
+    bool newsEvent(QObject* watched, QEvent* event);
+    void BuildFeedsAndFrame();
+    // The web panel: lbtitle takes `caption`, the browser opens `url` and the panel shows.
+    void ShowWebPage(const QString& caption, const QString& url);
+    // Opens `url` with the system's browser when it is a web address.
+    void OpenExternal(const QString& url);
+    // Shows GP1 instead of the quote view.
+    void ShowChart();
+    // ProductList's selected record; null when none.
+    TStockInfo* CurrentProduct() const;
+    QObject* m_frameHook = nullptr;
 
     MainWindowEnvironment m_environment;
     bool m_keyPreview = false;
@@ -326,5 +417,7 @@ inline constexpr int kDesignWidth = 1175;
 inline constexpr int kDesignHeight = 688;
 inline constexpr int kLoginWidth = 950;
 inline constexpr int kLoginHeight = 500;
+// Texts per feed slot of ContentSlots.
+inline constexpr int kContentSlotTexts = 51;
 // The longest heartbeat interval the server probe doubles it to.
 inline constexpr int kMaxHeartbeatMs = 600000;

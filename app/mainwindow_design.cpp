@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "app/picker.h"
 #include "platform/messagesink.h"
 
 namespace {
@@ -302,11 +303,9 @@ void TForm1::BuildWebPanelAndFrame() {
     sb1 = Picture(butomp, "bottom_bar", QRect(0, 0, kDesignWidth, 26));
     buttom_news =
         Text(butomp, QString(), QRect(10, 5, kDesignWidth - 20, 16), 13, QColor(0xFF, 0xFF, 0x71));
-    // The strip and the ticker keep their tops (the login places them) and take the bar's width.
-    butomp->SetAfterRealign([this] {
-        sb1->resize(butomp->width(), sb1->height());
-        buttom_news->resize(std::max(0, butomp->width() - 20), buttom_news->height());
-    });
+    // The strip and the ticker keep their tops (the login places them).
+    // The ticker's width is its own (ticker.cpp); the strip takes the bar's width.
+    butomp->SetAfterRealign([this] { sb1->resize(butomp->width(), sb1->height()); });
     butomp->hide();
 
     Image7 = Picture(this, "border", QRect(0, 0, 3, kDesignHeight));
@@ -349,6 +348,54 @@ void TForm1::BuildTimersAndMenus() {
     pmenufs3 = new QMenu(this);
     pmenufs4 = new QMenu(this);
     connect(tm_server, &QTimer::timeout, this, [this] { Guarded([this] { tm_serverTimer(); }); });
+    BuildFeedsAndFrame();
+}
+
+void TForm1::BuildFeedsAndFrame() {
+    for (QStringList& slot : ContentSlots)
+        slot = QStringList(kContentSlotTexts);
+    connect(newslist, &QTimer::timeout, this, [this] { Guarded([this] { newslistTimer(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
+    connect(timer_newsbuttom, &QTimer::timeout, this,
+            [this] { Guarded([this] { timer_newsbuttomTimer(); }); });
+    connect(news_list, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { Guarded([this, row] { news_listDblClick(row); }); });
+    QFont header = news_list->horizontalHeader()->font();
+    header.setBold(false);
+    news_list->horizontalHeader()->setFont(header);
+    news_list->horizontalHeader()->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background: #16263C; color: #FFFFFF; border: none;"
+        " border-right: 1px solid #2A3E5C; padding: 2px; }"));
+    news_list->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: #1C2A3E; }"));
+
+    auto* hook = new EventHook(this, [this](QObject* watched, QEvent* event) {
+        bool consumed = false;
+        Guarded([&] {
+            if (watched == buttom_news) {
+                if (event->type() == QEvent::Enter)
+                    buttom_newsMouseEnter();
+                else if (event->type() == QEvent::Leave)
+                    buttom_newsMouseLeave();
+                return;
+            }
+            consumed = frameEvent(watched, event) || navigationEvent(watched, event) ||
+                       newsEvent(watched, event);
+        });
+        return consumed;
+    });
+    m_frameHook = hook;
+    QWidget* const watched[] = {this,  Image1, simgmin3, simgmax2, simgclose, Panel3, Image7,
+                                Image13, btlb1, btlb2, btlb3, btlb4, btlb5, btlb6, btlb8, lfl1,
+                                hb_1, hb_1b, Label7, Label4, Label5, nb_1b, nb_1s, nb_2b, nb_2s,
+                                nb_3b, nb_3s, buttom_news};
+    for (QWidget* widget : watched)
+        widget->installEventFilter(hook);
+    for (QLabel* item : lb)
+        item->installEventFilter(hook);
+    const std::initializer_list<QWidget*> edges = {this, Panel3, Image7, Image13};
+    for (QWidget* edge : edges)
+        edge->setMouseTracking(true);
+    buttom_news->setAttribute(Qt::WA_Hover);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

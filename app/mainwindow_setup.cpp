@@ -60,6 +60,7 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
 TForm1::~TForm1() {
     delete m_keyHook;
     delete m_widgetHook;
+    delete m_frameHook;
     SetExceptionHandler(nullptr);
     if (DebugUrls && &Debug() == DebugUrls.get())
         SetDebugLog(nullptr);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "app/feeds.h"
 #include "app/login.h"
 #include "marketdata/asyncget.h"
 #include "marketdata/indyhttp.h"
@@ -33,12 +34,19 @@ void TForm1::HttpGetAsync(const QString& url) {
 }
 
 void TForm1::rdr1DataReceived(const AsyncReply& reply) {
-    // A request that got no answer, or an error page, leaves the label as it was. The feed
-    // paths of the information server are not served by this window yet.
+    // A request that got no answer, or an error page, changes nothing.
     if (!reply.Ok)
         return;
     const QString& path = reply.Request.FileName;
-    if (path == u"/curronline") {
+    if (path == FeedPath(Feed::Brand)) {
+        ParseBrandNews(QString::fromUtf8(reply.Body));
+    } else if (path == FeedPath(Feed::Live)) {
+        ParseLiveNews(QString::fromUtf8(reply.Body));
+    } else if (path == FeedPath(Feed::Calendar)) {
+        StoreCalendar(QString::fromUtf8(reply.Body));
+    } else if (path == u"/weiboshow/index.php") {
+        ParseBroadcast(reply.Body);
+    } else if (path == u"/curronline") {
         lbonline->setText(kOnlineCaption % QString::fromUtf8(reply.Body));
         repaint();
     }

@@ -40,6 +40,10 @@ SiteSettings BuiltInSiteSettings() {
     s.LoginServer = At(mainHost, 88);
     s.InfoServer = At(mainHost, 89);
     s.Public = BuiltInPublicHosts();
+    s.WidgetHost = QStringLiteral("widget.weibo.talvero.invalid:80");
+    s.SiteHost = QStringLiteral("www.talvero.invalid:80");
+    s.MicroblogPage = QStringLiteral("http://weibo.talvero.invalid/talvero");
+    s.SecondSiteLive = QStringLiteral("http://www.talvero-info.invalid:88/p/index");
     return s;
 }
 
@@ -77,7 +81,9 @@ std::vector<ServerSettingField> ServerSettingFields(SiteSettings& s) {
                                               {"seconddataserver", &m.SecondDataServer},
                                               {"broker", &s.Public.Broker},
                                               {"klineportal", &s.Public.KLinePortal},
-                                              {"minuteportal", &s.Public.MinutePortal}};
+                                              {"minuteportal", &s.Public.MinutePortal},
+                                              {"widget", &s.WidgetHost},
+                                              {"site", &s.SiteHost}};
     static const char* const accountKeys[8] = {"account1", "account2", "account3", "account4",
                                                "account5", "account6", "account7", "account8"};
     for (size_t i = 0; i < s.AccountServers.size(); ++i)

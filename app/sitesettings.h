@@ -30,6 +30,12 @@ struct SiteSettings {
     // infoserver).
     QString LoginServer;
     QString InfoServer;
+    // The microblog service's widget host and the maker's web site (keys widget, site).
+    QString WidgetHost;
+    QString SiteHost;
+    // The maker's page on the microblog service, and the live room on its second site (port 88).
+    QString MicroblogPage;
+    QString SecondSiteLive;
     // The market-data servers (keys listservera, listserverb, dataservera, dataserverb,
     // mainlistserver, maindataserver, secondlistserver, seconddataserver).
     MarketServers Market;

@@ -17,6 +17,7 @@
 #include "app/forms.h"
 #include "app/localfiles.h"
 #include "app/login.h"
+#include "app/popupnotifier.h"
 #include "app/zdpfile.h"
 #include "chart/fsshow.h"
 #include "chart/gp.h"
@@ -29,6 +30,9 @@
 namespace {
 
 constexpr int kQuoteListRefreshMs = 3000;
+// First runs of the feed poll and the broadcast poll after the login.
+constexpr int kNewsPollFirstMs = 10;
+constexpr int kBroadcastFirstMs = 5000;
 constexpr int kQuoteListFallbackMs = 1000;
 constexpr int kBoardWidth = 220;
 // Height of the group tabs above the quote list.
@@ -194,6 +198,8 @@ void TForm1::BuildWorkingScreen() {
     }
 
     QuoteList->show();
+    newslist->setInterval(kNewsPollFirstMs);
+    newslist->start();
     MaximizeToWorkArea();
     ShowBottomBar();
 
@@ -210,6 +216,8 @@ void TForm1::BuildWorkingScreen() {
     QuoteList->RefreshTimer->start();
     GP1->QuoteTimer.stop();
 
+    Notifier = new TPopupNotifier(this);
+
     GP1->TradeDay = static_cast<int>(NowDays());
     GP1->KLineServer = AccountServer;
     if (Tflsfs* history = HistoryWindow(); history && history->HisChart)
@@ -225,6 +233,8 @@ void TForm1::BuildWorkingScreen() {
     tm_server->start();
     LetMessagesRun();
     SetKeyPreview(true);
+    Timer1->setInterval(kBroadcastFirstMs);
+    Timer1->start();
 
     Browser = m_environment.WebPanels ? m_environment.WebPanels(pwebp) : nullptr;
     LetMessagesRun();

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include "app/buildsettings.h"
@@ -54,6 +55,16 @@ protected:
                 auto panel = std::make_unique<RecordingWebPanel>();
                 WebPanelMade = panel.get();
                 return panel;
+            };
+            // Nothing leaves the test: no browser, no program, no end of the process.
+            environment.EndProcess = [this](int code) { EndedWith.push_back(code); };
+            environment.OpenUrl = [this](const QString& url) { Opened.push_back(url); };
+            environment.ReadInstallPath = [this](const QString& key) {
+                return InstallPaths.value(key);
+            };
+            environment.StartProgram = [this](const QString& program, const QString& folder) {
+                Started.push_back(program + u'|' + folder);
+                return true;
             };
             m_form = std::make_unique<TForm1>(environment);
             m_form->SyncGetTimeoutSeconds = 2;
@@ -105,4 +116,9 @@ protected:
     std::unique_ptr<Timgsl> m_host;
     std::unique_ptr<TForm1> m_form;
     RecordingWebPanel* WebPanelMade = nullptr;
+    // What the window asked of its surroundings.
+    QList<int> EndedWith;
+    QList<QString> Opened;
+    QList<QString> Started;
+    QMap<QString, QString> InstallPaths;
 };

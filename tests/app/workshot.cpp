@@ -1,5 +1,6 @@
 // Saves pictures of the working screen after a login against the loopback peer, for a person to
-// look at: the quote view, the chart view and the product picker.
+// look at: the quote view with its news, calendar, ticker and a broadcast popup, the chart view
+// and the product picker.
 //   workshot [folder]   (default: the folder of this program)
 
 #include <cstdio>
@@ -8,12 +9,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
 #include <QListWidget>
 #include <QTemporaryDir>
 
 #include "app/buildsettings.h"
 #include "app/forms.h"
 #include "app/mainwindow.h"
+#include "app/popupnotifier.h"
 #include "app/workfolder.h"
 #include "chart/gp.h"
 #include "marketdata/gplist.h"
@@ -62,8 +67,28 @@ int main(int argc, char** argv) {
         return 1;
     }
     form.setGeometry(0, 0, 1366, 728);
-    RunFor(3000);
-    bool ok = form.grab().save(out.filePath(QStringLiteral("work-quotes.png")));
+    // The first picture shows the ticker on its way in, before any broadcast.
+    form.Timer1->stop();
+    RunFor(6000);
+    // The popup is a window of its own: it is drawn into the picture where it stands.
+    const auto shot = [&form] {
+        QPixmap picture = form.grab();
+        if (form.Notifier && form.Notifier->Visible()) {
+            QPainter painter(&picture);
+            TNotifierForm& popup = form.Notifier->Form();
+            painter.drawPixmap(form.mapFromGlobal(popup.pos()), popup.grab());
+        }
+        return picture;
+    };
+    bool ok = shot().save(out.filePath(QStringLiteral("work-quotes.png")));
+    form.Label4Click();
+    form.Timer1->setInterval(10);
+    form.Timer1->start();
+    RunFor(1500);
+    ok = shot().save(out.filePath(QStringLiteral("work-calendar.png"))) && ok;
+    form.Label7Click();
+    if (form.Notifier)
+        form.Notifier->SetVisible(false);
 
     form.QuoteList->ListBox->SetItemIndex(1);
     form.GplDblClick();

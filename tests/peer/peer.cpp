@@ -156,6 +156,8 @@ struct Peer::Impl {
 
 Peer::Peer() : m_impl(std::make_unique<Impl>()), m_market(std::make_unique<Market>()) {
     m_impl->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    // First: the data server's "/<code>/<file>" route would take the feeds' two-part paths.
+    AddInformationRoutes(*this);
     AddMakerListRoutes(*this, *m_market);
     AddMakerDataRoutes(*this, *m_market);
     AddBrokerRoutes(*this);

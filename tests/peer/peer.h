@@ -139,5 +139,8 @@ void AddMinutePortalRoutes(Peer& peer);
 // The maker's account server ("/", "/do_login", "/sendsms", "/do_reg") and the information
 // server's "/curronline"; a login succeeds for 11 digits and any password.
 void AddAccountRoutes(Peer& peer);
+// The information server's feeds (stamps "/news/...renew", news, brand news and calendar) and
+// the microblog widget host's page "/weiboshow/index.php" with one post.
+void AddInformationRoutes(Peer& peer);
 
 } // namespace peer
