@@ -1,5 +1,6 @@
 #include "marketdata/timeshare.h"
 
+#include <set>
 #include <string_view>
 
 #include <QList>
@@ -68,15 +69,18 @@ TodayTimeShare BuildTodayTimeShare(QByteArrayView serverText, QByteArrayView min
     const QList<QByteArrayView> server = SplitLines(TrimBytes(serverText));
     const QList<QByteArrayView> log = SplitLines(minuteLog);
     QList<QByteArray> out;
-    auto append = [&](QByteArrayView line) { out.append(line.toByteArray()); };
-    // A log line is taken when no line of the text built so far holds it. Only lines of the
-    // same minute can: every line starts with the date and its minute. So the search covers the
-    // lines of the current minute, not the whole text, and the build stays linear in the log.
-    const auto taken = [&out](qsizetype minuteStart, QByteArrayView line) {
-        for (qsizetype i = minuteStart; i < out.size(); ++i)
-            if (out[i].contains(line))
-                return true;
-        return false;
+    // Lines of the minute being built, sorted, for the log's "not yet taken" test.
+    std::set<QByteArray> minuteLines;
+    auto append = [&](QByteArrayView line) {
+        out.append(line.toByteArray());
+        minuteLines.insert(out.last());
+    };
+    // A log line is taken unless a line of its minute already holds it. Every line starts with
+    // the date and the minute, so only a line of the same minute can, and it holds the log line
+    // from its start: the first sorted line not below it tells at once.
+    const auto taken = [&minuteLines](QByteArrayView line) {
+        const auto at = minuteLines.lower_bound(line.toByteArray());
+        return at != minuteLines.end() && at->startsWith(line);
     };
     qsizetype sPos = 0;
     qsizetype mPos = 0;
@@ -86,14 +90,14 @@ TodayTimeShare BuildTodayTimeShare(QByteArrayView serverText, QByteArrayView min
         const int lastMinute = hh == 20 ? 0 : 59;
         for (int mm = 0; mm <= lastMinute; ++mm) {
             const int key = hh * 100 + mm;
-            const qsizetype minuteStart = out.size();
+            minuteLines.clear();
             bool added = false;
             const bool laterS = scanMinute(server, sPos, key, [&](QByteArrayView line) {
                 append(line);
                 added = true;
             });
             const bool laterM = scanMinute(log, mPos, key, [&](QByteArrayView line) {
-                if (!taken(minuteStart, line)) {
+                if (!taken(line)) {
                     append(line);
                     added = true;
                 }
