@@ -223,7 +223,15 @@ TEST_F(LoginTest, TheCodeButtonWaitsWhileALoginRuns) {
 TEST_F(LoginTest, ClosingTheWindowEndsTheLoginWithoutAMessage) {
     m_peer.AddRule(peer::Delay("/do_login", 300, std::string()));
     Type(QStringLiteral("13800138000"), QStringLiteral("pw"));
-    QTimer::singleShot(100, &Form(), [&] { Form().close(); });
+    // The window closes while the first request waits for its answer.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &Form(), [&] {
+        if (m_peer.CountRequests("/do_login") >= 1) {
+            watch.stop();
+            Form().close();
+        }
+    });
+    watch.start(5);
     Form().Button1Click();
     EXPECT_TRUE(Shown.Shown.isEmpty());
     EXPECT_EQ(m_peer.CountRequests("/do_login"), 1);
