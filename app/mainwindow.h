@@ -41,6 +41,7 @@ std::function<void(int)> DefaultEndProcess();
 std::function<void(const QString&)> DefaultOpenUrl();
 std::function<QString(const QString&)> DefaultReadInstallPath();
 std::function<bool(const QString&, const QString&)> DefaultStartProgram();
+std::function<void(TGP&)> DefaultOpenDrawingPalette();
 
 // What the main window takes from its surroundings: the command line and the folder of the
 // program file (where error files go). Tests give their own.
@@ -59,8 +60,8 @@ struct MainWindowEnvironment {
     // Starts `program` with `folder` as its working folder; false when it cannot start.
     std::function<bool(const QString& program, const QString& folder)> StartProgram =
         DefaultStartProgram();
-    // Opens the drawing-tool palette over the main chart; none in this build.
-    std::function<void(TGP& chart)> OpenDrawingPalette;
+    // Opens the drawing-tool palette over the main chart.
+    std::function<void(TGP& chart)> OpenDrawingPalette = DefaultOpenDrawingPalette();
 };
 
 // Opens `record` in `chart` through SetStock with the values the chart takes.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QUrl>
@@ -15,6 +16,7 @@
 
 #include "app/feeds.h"
 #include "app/mainwindow.h"
+#include "chart/drawline.h"
 #include "chart/gp.h"
 #include "marketdata/gplist.h"
 #include "marketdata/imgss.h"
@@ -112,6 +114,20 @@ std::function<QString(const QString&)> DefaultReadInstallPath() {
 std::function<bool(const QString&, const QString&)> DefaultStartProgram() {
     return [](const QString& program, const QString& folder) {
         return QProcess::startDetached(program, {}, folder);
+    };
+}
+
+std::function<void(TGP&)> DefaultOpenDrawingPalette() {
+    return [](TGP& chart) {
+        // One tool window for the program, acting on the chart it was last opened over; it has
+        // no owner and lives until the program ends.
+        static QPointer<TGP> target;
+        static TDrawLine* palette = nullptr;
+        target = &chart;
+        if (palette == nullptr)
+            palette = new TDrawLine([] { return target.data(); });
+        palette->show();
+        palette->raise();
     };
 }
 

@@ -24,6 +24,7 @@
 namespace {
 
 const QString kEmptyName = QStringLiteral("公式名称不能为空");
+const QString kBadName = QStringLiteral("公式名称不能含有路径符号或控制字符");
 const QString kCompileFailed = QStringLiteral("公式编译不成功，请检查公式");
 
 QString joinLines(const QStringList& lines) {
@@ -174,6 +175,12 @@ void TEditFunc1::FormShow() {
 void TEditFunc1::FlatGP4Click() {
     if (TrimBlanks(e_Name->text()).isEmpty()) {
         Messages().ShowMessage(kEmptyName);
+        e_Name->setFocus();
+        return;
+    }
+    // The name may become the file name under gs: it must not lead elsewhere.
+    if (!IsFormulaFileName(e_Name->text())) {
+        Messages().ShowMessage(kBadName);
         e_Name->setFocus();
         return;
     }

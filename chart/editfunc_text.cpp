@@ -10,36 +10,34 @@
 
 namespace {
 
-const QString kDrawK = QStringLiteral("DRAWK");
 const QString kTechName = QStringLiteral("TECHNAME");
 const QString kTechTitle = QStringLiteral("TECHTITLE");
-const QString kInput = QStringLiteral("INPUT");
-const QString kInputCall = QStringLiteral("INPUT(");
 const QLatin1Char kComma(',');
+const QString kColonSign = QStringLiteral(":=");
 
-// The text before the next comma of `rest` (empty when there is none); `rest` loses that part
-// and its comma.
-QString takeArgument(QString& rest) {
-    const qsizetype comma = rest.indexOf(kComma);
-    const QString argument = comma < 0 ? QString() : rest.left(comma);
-    rest.remove(0, comma + 1);
-    return argument;
-}
-
-FormulaParamRow paramRow(const QString& line) {
-    FormulaParamRow row;
-    const qsizetype colon = line.indexOf(QLatin1Char(':'));
-    row.Name = colon < 0 ? QString() : line.left(colon);
-    QString rest = line;
-    const qsizetype call = rest.indexOf(kInputCall);
-    rest.remove(0, call < 0 ? 0 : call + kInputCall.size());
-    row.Min = takeArgument(rest);
-    row.Max = takeArgument(rest);
-    row.Default = takeArgument(rest);
-    return row;
-}
+// A header line: the key, optional blanks, then "=" or ":=", then the value as written.
+const QRegularExpression kHeaderLine(
+    QStringLiteral("^\\s*(DRAWK|TECHNAME|TECHTITLE)\\s*(:=|=)(.*)$"));
+// A parameter line: NAME:=INPUT(a,b,c,d) or NAME=INPUT(a,b,c,d), an optional ";", nothing else.
+const QRegularExpression kParamLine(QStringLiteral(
+    "^\\s*([^\\s:=;#(),']+)\\s*(?::=|=)\\s*INPUT\\s*\\(([^,()']*),([^,()']*),([^,()']*),"
+    "([^,()']*)\\)\\s*;?\\s*$"));
 
 } // namespace
+
+QString UpperOutsideQuotes(const QString& text) {
+    QString out = text;
+    bool quoted = false;
+    for (QChar& ch : out) {
+        if (ch == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
+            quoted = false;
+        else if (!quoted && ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+            ch = QChar(ch.unicode() - 'a' + 'A');
+    }
+    return out;
+}
 
 void DeleteLinesStartingWith(QStringList& lines, const QString& key) {
     lines.removeIf([&key](const QString& line) { return line.startsWith(key); });
@@ -47,42 +45,52 @@ void DeleteLinesStartingWith(QStringList& lines, const QString& key) {
 
 FormulaParts SplitFormulaText(const QString& text) {
     FormulaParts parts;
-    const StringList header(AsciiUpper(text));
-    QStringList lines = header.Lines();
-
-    parts.DrawK = header.Values(kDrawK).toUpper() == QStringLiteral("TRUE");
-    DeleteLinesStartingWith(lines, kDrawK);
-    // The name field starts empty, so TECHNAME:= wins when it has a value.
-    parts.Name = header.Values(kTechName + QLatin1Char(':'));
-    if (parts.Name.isEmpty())
-        parts.Name = header.Values(kTechName);
-    DeleteLinesStartingWith(lines, kTechName);
-    parts.Title = header.Values(kTechTitle + QLatin1Char(':'));
-    DeleteLinesStartingWith(lines, kTechTitle);
-
-    // A note that mentions INPUT stays a note: a comment never becomes a parameter.
-    QStringList inputs;
-    QStringList body;
-    for (const QString& line : lines) {
-        if (line.startsWith(QLatin1Char('#')))
+    const StringList source(UpperOutsideQuotes(text));
+    QString nameColon;
+    QString nameEquals;
+    bool drawKSeen = false;
+    int rows = 0;
+    for (const QString& line : source.Lines()) {
+        if (const QRegularExpressionMatch header = kHeaderLine.match(line); header.hasMatch()) {
+            const QString key = header.captured(1);
+            const bool colon = header.captured(2) == kColonSign;
+            const QString value = header.captured(3);
+            if (key == QLatin1String("DRAWK") && !drawKSeen) {
+                drawKSeen = true;
+                parts.DrawK = TrimBlanks(value) == QLatin1String("TRUE");
+            } else if (key == kTechName && colon && nameColon.isEmpty()) {
+                nameColon = value;
+            } else if (key == kTechName && !colon && nameEquals.isEmpty()) {
+                nameEquals = value;
+            } else if (key == kTechTitle && colon && parts.Title.isEmpty()) {
+                parts.Title = value;
+            }
+            continue;
+        }
+        // A note that mentions INPUT stays a note: a comment never becomes a parameter.
+        if (line.startsWith(QLatin1Char('#'))) {
             parts.Notes.append(line.mid(1, FormulaParts::MaxNoteLength));
-        else if (line.contains(kInput))
-            inputs.append(line);
-        else
-            body.append(line);
+            continue;
+        }
+        const QRegularExpressionMatch param = kParamLine.match(line);
+        if (param.hasMatch() && rows < FormulaParts::MaxParamRows) {
+            parts.Params[static_cast<size_t>(rows++)] = {
+                param.captured(1), TrimBlanks(param.captured(2)), TrimBlanks(param.captured(3)),
+                TrimBlanks(param.captured(4))};
+            continue;
+        }
+        // Every other line, also one holding INPUT in another way, is a statement kept as is.
+        parts.Body.append(line);
     }
-    const int rows = std::min(static_cast<int>(inputs.size()), FormulaParts::MaxParamRows);
-    for (int i = 0; i < rows; ++i)
-        parts.Params[static_cast<size_t>(i)] = paramRow(inputs[i]);
-    parts.Body = body;
+    parts.Name = nameColon.isEmpty() ? nameEquals : nameColon;
     return parts;
 }
 
 QStringList JoinFormulaText(const FormulaParts& parts) {
     QStringList out;
-    out.append(kTechName + QStringLiteral(":=") + AsciiUpper(parts.Name));
+    out.append(kTechName + QStringLiteral(":=") + UpperOutsideQuotes(parts.Name));
     if (!TrimBlanks(parts.Title).isEmpty())
-        out.append(kTechTitle + QStringLiteral(":=") + AsciiUpper(parts.Title));
+        out.append(kTechTitle + QStringLiteral(":=") + UpperOutsideQuotes(parts.Title));
     out.append(parts.DrawK ? QStringLiteral("DRAWK=TRUE") : QStringLiteral("DRAWK=FALSE"));
     for (const FormulaParamRow& row : parts.Params) {
         const QString name = TrimBlanks(row.Name);
@@ -140,8 +148,11 @@ QStringList FindFunctionHelp(const QString& notes, const QString& name) {
 
 bool IsFormulaFileName(const QString& name) {
     const QString trimmed = TrimBlanks(name);
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || trimmed == QLatin1String("..") || trimmed == QLatin1String("."))
         return false;
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    return !trimmed.split(separators).contains(QStringLiteral(".."));
+    // The name becomes one file name inside gs: no folder, drive or control character.
+    return std::none_of(trimmed.begin(), trimmed.end(), [](QChar ch) {
+        return ch.unicode() < 32 || ch.unicode() == 127 || ch == QLatin1Char('/') ||
+               ch == QLatin1Char('\\') || ch == QLatin1Char(':');
+    });
 }

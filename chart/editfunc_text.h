@@ -32,9 +32,14 @@ struct FormulaParts {
     QStringList Body;  // the statements that remain
 };
 
-// Splits `text` (converted to upper case first) into header, parameter rows, notes and body.
-// Lines beginning DRAWK, TECHNAME or TECHTITLE leave the body whatever follows; a line holding
-// "INPUT" becomes a parameter row; a line beginning "#" a note (also when it holds "INPUT").
+// `text` with ASCII letters in upper case except inside single quotes, which the compiler keeps
+// as written; a quote left open ends with its line.
+QString UpperOutsideQuotes(const QString& text);
+
+// Splits `text` (upper-cased outside quotes) into header, parameter rows, notes and body.
+// Header lines are DRAWK, TECHNAME or TECHTITLE, blanks, then "=" or ":="; a line beginning "#"
+// is a note; a line that is exactly NAME:=INPUT(a,b,c,d) (or NAME=, an optional ";") is a
+// parameter row, at most MaxParamRows of them. Every other line stays in the body as written.
 FormulaParts SplitFormulaText(const QString& text);
 
 // Puts `parts` together again in the editor's fixed order: TECHNAME:=, TECHTITLE:= (when not
@@ -61,6 +66,6 @@ QString FunctionHelpText();
 constexpr int MaxHelpLines = 101;
 QStringList FindFunctionHelp(const QString& notes, const QString& name);
 
-// The formula name typed in the editor names a file under gs: true when, trimmed, it is not
-// empty and has no ".." part ("/" and "\" both separate parts), so it cannot lead out of gs.
+// The formula name typed in the editor names one file directly in gs: true when, trimmed, it
+// is not empty, not "." or "..", and holds no "/", "\\", ":" or control character.
 bool IsFormulaFileName(const QString& name);

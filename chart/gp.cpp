@@ -82,7 +82,10 @@ TGP::TGP(QWidget* parent) : QWidget(parent) {
 
     HttpClient = std::make_unique<AsyncHttpGet>();
     HttpClient->SetCloseConnection(true);
-    HttpClient->OnReply = [this](const AsyncReply& reply) { QuoteDataReceived(reply); };
+    HttpClient->OnReply = [this](const AsyncReply& reply) {
+        FrameBatch batch(*this);
+        QuoteDataReceived(reply);
+    };
 
     DaysCount = 1;
     WindowHeights.fill(0);
@@ -159,10 +162,15 @@ TGP::TGP(QWidget* parent) : QWidget(parent) {
     RequestTimer.setInterval(RequestTimerMs);
     RepaintTimer.setInterval(RepaintTimerMs);
     QuoteTimer.setInterval(QuoteTimerStartMs);
-    connect(&RequestTimer, &QTimer::timeout, this, [this] { Guarded([this] { RequestData(); }); });
-    connect(&RepaintTimer, &QTimer::timeout, this,
-            [this] { Guarded([this] { DeferredRepaint(); }); });
-    connect(&QuoteTimer, &QTimer::timeout, this, [this] { Guarded([this] { RefreshQuote(); }); });
+    connect(&RequestTimer, &QTimer::timeout, this, [this] {
+        FrameBatch batch(*this);
+        Guarded([this] { RequestData(); });
+    });
+    connect(&RepaintTimer, &QTimer::timeout, this, [this] {
+        FrameBatch batch(*this);
+        Guarded([this] { DeferredRepaint(); });
+    });
+    connect(&QuoteTimer, &QTimer::timeout, this, [this] { QuoteTimerTick(); });
 }
 
 TGP::~TGP() {
@@ -415,6 +423,11 @@ void TGP::DeferredRepaint() {
         for (int i = 0; i < TechWindows; ++i)
             Panes[i]->ForceRedraw = 1;
     Paint();
+}
+
+void TGP::QuoteTimerTick() {
+    FrameBatch batch(*this);
+    Guarded([this] { RefreshQuote(); });
 }
 
 void TGP::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +20,8 @@
 #include "platform/stringlist.h"
 
 class AsyncHttpGet;
+class QAction;
+class QMenu;
 struct AsyncReply;
 
 // Chart period; the chart serves wsMin1 .. wsMonth (1 .. 9).
@@ -174,6 +177,24 @@ public:
     // Composes the frame into OffscreenBitmap and schedules it for the screen.
     void Paint();
     void PaintChart();
+    // While one is open, Paint and PaintChart only mark the frame stale; the outermost batch
+    // composes it once as it closes, so the repaints of one event make one frame. The chart's
+    // timer and reply handlers each run inside one. A zoom or resize re-anchors the view at each
+    // composition, so handlers that make several of them do not batch.
+    class FrameBatch {
+    public:
+        explicit FrameBatch(TGP& chart);
+        ~FrameBatch();
+        FrameBatch(const FrameBatch&) = delete;
+        FrameBatch& operator=(const FrameBatch&) = delete;
+
+    private:
+        QPointer<TGP> m_chart;
+    };
+    // QuoteTimer's event: RefreshQuote inside a FrameBatch.
+    void QuoteTimerTick();
+    // Frames composed into OffscreenBitmap since the chart was made.
+    int FramesComposed = 0;
     // Bars that fit the K-line price window at the current Scale and width.
     int VisibleBars() const;
 
@@ -240,10 +261,35 @@ public:
     void CursorGone();
     // Wheel: a notch of exactly one step fires ONMouseWheelUp / ONMouseWheelDown.
     void MouseWheel(int delta);
-    // The mouse half the crosshair needs: press point, crosshair follow, release.
-    void MouseDown(int x, int y);
+
+    // --- mouse and drawn lines (gp_mouse.cpp) ---
+    // Classifies chart point (x, y) into a HitCode (chart/hitregion.h), stores it in HitArea and
+    // sets the pointer shape of the region.
+    unsigned char HitRegion(int x, int y);
+    // A press, for any button: takes the focus, selects a window or a drawn line, or places the
+    // first anchor of an armed tool. The press post-processing follows it on every press.
+    void MouseDown(Qt::MouseButton button, int x, int y);
+    // A move: with the focus only. Drags a splitter, the K-line, an anchor being placed or a
+    // selected line; with no button held, hovers over the drawn lines; moves the crosshair.
     void MouseMove(int x, int y);
-    void MouseUp();
+    // A release: ends any drag; while placing, fixes the next anchor and, after the last one,
+    // adds the line to the target window (the text tool asks for its text first).
+    void MouseUp(Qt::MouseButton button, int x, int y);
+    // The window drawn lines are placed on, hovered and deleted in: the time-share price pane in
+    // the time-share view, else the selected window.
+    TGS* DrawTarget();
+    // Arms drawing tool `kind` (1..24) for placing: crosshair off, lines shown, NewLine reset
+    // with the tool's caption and anchor count, yellow pen of width 1, font size 8.
+    void ArmDrawingTool(int kind, const QString& caption);
+    // Leaves drawing mode (the palette's first button); the default pointer.
+    void LeaveDrawingMode();
+    // Deletes the selected drawn line of DrawTarget; with none selected, asks and on Yes deletes
+    // every drawn line of every window. Repaints.
+    void DeleteLinesCommand();
+    // Shows or hides the drawn lines of every window; repaints.
+    void ShowDrawnLines(bool value);
+    // Drops the handle to the line under the mouse: called whenever drawn lines are removed.
+    void ForgetSelectedLine();
     // Keys of the zoom: the factor, and the count of bars below which a zoom changes nothing.
     static constexpr double ZoomStep = 1.5;
     static constexpr int ZoomMinBars = 20;
@@ -276,7 +322,7 @@ public:
     TNotifyEvent ONMouseWheelDown;
     QString TickDetailText;
     XXLine* SelectedLine = nullptr;
-    int SelectedAnchor = 0;
+    int SelectedAnchor = -1;
     bool ShowBoard = true;
     int BoradWidth = 340;
     TFont BoardFont;
@@ -348,6 +394,50 @@ public:
     QImage CursorFrame;
     bool CursorFrameShown = false;
 
+    // --- context menu and image commands (gp_menu.cpp, gp_images.cpp) ---
+    // Slots of the menu's item table; 70 are used.
+    static constexpr int MenuSlots = 201;
+    // The context menu, built on first use with every item; the chart owns it.
+    QMenu* ContextMenu();
+    // Shows the context menu at control point `at` with its check marks set; returns at once.
+    // Nothing while ShowMenu is off.
+    void PopupContextMenu(const QPoint& at);
+    // Runs the command of a menu item, recognised by its caption or its tag (QAction::data).
+    // A failed image save throws after the chart is restored; "保存到:" shows only on success.
+    void MenuCommand(QAction* item);
+    // Sets the check marks of 高清图像, 立体图, 普通K线 and 美国线 from the chart's state.
+    void UpdateMenuChecks();
+    // The whole chart, without tab bar and crosshair, as a 24-bit bitmap file. The crosshair
+    // stays off afterwards; the tab bar comes back whatever happens. Throws std::runtime_error
+    // when the file cannot be written.
+    void SaveWholeImage(const QString& fileName);
+    // The current pane alone, without crosshair, as a 24-bit bitmap file; throws likewise.
+    void SavePaneImage(const QString& fileName);
+    // The frame on the screen, crosshair included, onto the clipboard.
+    void CopyToClipboard();
+    // Folder the image commands save into; empty means the program's folder.
+    QString ImageFolder;
+    QMenu* ChartMenu = nullptr;
+    std::array<QAction*, MenuSlots> MenuItems{};
+
+    // --- indicator tab bar and board tabs (gp_tabs.cpp) ---
+    // A press at column `x` of the tab bar (only while it is shown): switches between the
+    // indicator and template tabs, loads an indicator, applies, manages or saves a template.
+    void TabBarPress(int x);
+    // A press at column `x` of the board's tab strip: selects board tab 0..2 and repaints;
+    // nothing before the tabs were painted.
+    void BoardTabPress(int x);
+    // The template tabs from the list file ("指标", "模板", "管理", "另存", then the names).
+    void ShowTemplateTabs();
+    // Applies the first template called `name`: its formulas into windows 0.., then the window
+    // count. Nothing when no template has that name.
+    void ApplyTemplate(const QString& name);
+    // Asks for a name and appends the windows' formulas to the list file under it. A blank name,
+    // one holding ',', CR or LF, or an unreadable list file saves nothing.
+    void SaveTemplateAs();
+    // The template manager, modally; repaints after.
+    void ManageTemplates();
+
 #include "chart/gp_data.inc"
 
 protected:
@@ -364,6 +454,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void composeFrame();
+    // A window's image: the top `height` rows of ImageBitmap, the one scratch image of all
+    // windows, grown to the chart's width and the tallest window as needed.
+    QImage windowScratch(int width, int height);
+    int m_frameBatches = 0;
+    bool m_framePending = false;
     void prepareWindowImage(ICanvas& canvas) const;
     void paintTimeShare(ICanvas& frame);
     void paintKLine(ICanvas& frame);

@@ -2,13 +2,13 @@
 #include "chart/gp.h"
 
 #include "chart/editfunc.h"
+#include "chart/editfunc_text.h"
 #include "chart/modalrunner.h"
-#include "platform/delphi.h"
 
 bool TGP::EditFormula() {
     TEditFunc1 editor(this);
     TGS* pane = CurrentPane();
-    editor.SetFormulaText(AsciiUpper(pane->GetSource()));
+    editor.SetFormulaText(UpperOutsideQuotes(pane->GetSource()));
     editor.setWindowTitle(editor.windowTitle() + QStringLiteral(" - ") + pane->FormulaPath);
     if (ExecModal(editor) == QDialog::Accepted) {
         SaveEditedFormula(pane, editor.FormulaText(), editor.FormulaName());

@@ -1,6 +1,7 @@
 // The chart's keys and window messages: the key table, Alt + digit, zoom and the keyboard
 // crosshair, Enter and the double click (history day, maximised windows), the press
-// post-processing, mouse enter and leave, focus loss and the wheel.
+// post-processing that follows the mouse handling of gp_mouse.cpp, mouse enter and leave, focus
+// loss and the wheel.
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -271,62 +272,19 @@ void TGP::MouseWheel(int delta) {
         ONMouseWheelUp(this);
 }
 
-void TGP::MouseDown(int x, int y) {
-    if (!hasFocus() && isVisible() && (parentWidget() == nullptr || parentWidget()->isVisible()))
-        setFocus(Qt::MouseFocusReason);
-    MouseDownX = x;
-    MouseDownY = y;
-}
-
-void TGP::MouseMove(int x, int y) {
-    if (!hasFocus())
-        return;
-    CursorX = x;
-    CursorY = y;
-    if (GetShowCursor()) {
-        PaintCursor();
-        CursorDrawn = 1;
-    } else {
-        Paint();
-    }
-}
-
-void TGP::MouseUp() {
-    MouseDownX = -1;
-    MouseDownY = -1;
-}
-
 void TGP::keyPressEvent(QKeyEvent* event) {
     event->accept();
     Guarded([&] { KeyPressed(event->key(), event->modifiers(), event->isAutoRepeat()); });
-}
-
-void TGP::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    Guarded([&] {
-        MouseDown(at.x(), at.y());
-        PressPostProcess(event->button(), at.x(), at.y());
-    });
 }
 
 void TGP::mouseDoubleClickEvent(QMouseEvent* event) {
     // The double click is a press as well; the crosshair switch is not run again.
     const QPoint at = event->position().toPoint();
     Guarded([&] {
-        MouseDown(at.x(), at.y());
+        MouseDown(event->button(), at.x(), at.y());
         if (event->button() == Qt::LeftButton)
             DoubleClick();
     });
-}
-
-void TGP::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    Guarded([&] { MouseMove(at.x(), at.y()); });
-}
-
-void TGP::mouseReleaseEvent(QMouseEvent* event) {
-    (void)event;
-    Guarded([&] { MouseUp(); });
 }
 
 void TGP::wheelEvent(QWheelEvent* event) {

@@ -50,6 +50,18 @@ void TGP::Paint() {
     PaintChart();
 }
 
+TGP::FrameBatch::FrameBatch(TGP& chart) : m_chart(&chart) {
+    ++chart.m_frameBatches;
+}
+
+TGP::FrameBatch::~FrameBatch() {
+    // The chart may have gone while the event ran (the store can spin the event loop).
+    if (!m_chart || --m_chart->m_frameBatches > 0 || !m_chart->m_framePending)
+        return;
+    m_chart->m_framePending = false;
+    Guarded([this] { m_chart->composeFrame(); });
+}
+
 void TGP::paintEvent(QPaintEvent* event) {
     Guarded([&] {
         QPainter painter(this);
@@ -74,6 +86,26 @@ void TGP::prepareWindowImage(ICanvas& canvas) const {
 }
 
 void TGP::PaintChart() {
+    if (m_frameBatches > 0) {
+        m_framePending = true;
+        return;
+    }
+    composeFrame();
+}
+
+QImage TGP::windowScratch(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (ImageBitmap.width() < width || ImageBitmap.height() < height)
+        ImageBitmap = windowImage(std::max(width, ImageBitmap.width()),
+                                  std::max(height, ImageBitmap.height()));
+    // A view of the scratch rows with the window's own size, so the pane clips as on an image of
+    // its own.
+    return QImage(ImageBitmap.bits(), width, height, ImageBitmap.bytesPerLine(),
+                  ImageBitmap.format());
+}
+
+void TGP::composeFrame() {
     ChartWidth = ShowBoard ? width() - BoradWidth : width();
     ChartHeight = ShowTab ? height() - TabBarHeight : height();
     if (CursorX > ChartWidth && CursorY != -2) {
@@ -102,6 +134,7 @@ void TGP::PaintChart() {
     if (ShowBoard)
         paintBoard(frame);
     paintNewLine(frame);
+    ++FramesComposed;
     // The raster painter has written every pixel by now; the crosshair pass copies them.
     if (GetShowCursor()) {
         PaintCursor();
@@ -122,7 +155,7 @@ void TGP::paintTimeShare(ICanvas& frame) {
     if (daysfs)
         minutes *= DaysCount;
 
-    QImage price = windowImage(ChartWidth, FsPriceHeight);
+    QImage price = windowScratch(ChartWidth, FsPriceHeight);
     {
         RasterCanvas canvas(price);
         prepareWindowImage(canvas);
@@ -132,7 +165,7 @@ void TGP::paintTimeShare(ICanvas& frame) {
     }
     frame.Draw(0, 0, price);
 
-    QImage lower = windowImage(ChartWidth, FsLowerHeight);
+    QImage lower = windowScratch(ChartWidth, FsLowerHeight);
     {
         RasterCanvas canvas(lower);
         prepareWindowImage(canvas);
@@ -173,7 +206,7 @@ void TGP::paintKLine(ICanvas& frame) {
 
     int y = 0;
     for (int i = 0; i < TechWindows; ++i) {
-        QImage image = windowImage(ChartWidth, WindowHeights[i]);
+        QImage image = windowScratch(ChartWidth, WindowHeights[i]);
         {
             RasterCanvas canvas(image);
             prepareWindowImage(canvas);
@@ -191,7 +224,7 @@ void TGP::paintKLine(ICanvas& frame) {
 }
 
 void TGP::paintTabBar(ICanvas& frame) {
-    QImage image = windowImage(ChartWidth, TabBarHeight);
+    QImage image = windowScratch(ChartWidth, TabBarHeight);
     {
         RasterCanvas canvas(image);
         canvas.Font() = Font;

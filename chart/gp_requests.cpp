@@ -28,6 +28,8 @@ void TGP::SetStock(const QString& name, const QString& code, int exchange,
                    const QString& marketType, float prevClose, float open, float high, float low,
                    float last) {
     ClearChartData();
+    // The drawn lines stay with their windows; no handle to one outlives the instrument.
+    ForgetSelectedLine();
     StkName = name;
     StkLabel = code;
     SetPrevClose(prevClose);

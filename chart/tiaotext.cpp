@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chart/editfunc_text.h"
 #include "platform/delphi.h"
 #include "platform/stringlist.h"
 
@@ -30,7 +31,7 @@ QString RewriteParamLine(const QString& text, const QString& name, int min, int 
                          int defaultValue, int position) {
     const QString key = AsciiUpper(name + QStringLiteral(":="));
     const QString line = ParamLine(name, min, max, defaultValue, position);
-    StringList lines(AsciiUpper(text));
+    StringList lines(UpperOutsideQuotes(text));
     for (int i = 0; i < lines.Count(); ++i) {
         if (lines[i].startsWith(key))
             lines.SetStrings(i, line);

@@ -31,8 +31,8 @@ int UpDownValue(int value);
 // letters in upper case, no closing ";".
 QString ParamLine(const QString& name, int min, int max, int defaultValue, int position);
 
-// The formula `text` in upper case (ASCII letters) with every line that begins with NAME:= (no
-// blanks between) replaced by ParamLine; lines joined with CR LF. Lines written otherwise, such
-// as "N := INPUT(...)", are kept as they are.
+// The formula `text` in upper case (ASCII letters; single-quoted text as written) with every
+// line that begins with NAME:= (no blanks between) replaced by ParamLine; lines joined with
+// CR LF. Lines written otherwise, such as "N := INPUT(...)", are kept as they are.
 QString RewriteParamLine(const QString& text, const QString& name, int min, int max,
                          int defaultValue, int position);

@@ -82,8 +82,11 @@ void BM_QuoteRefresh(benchmark::State& state) {
     OpenChart open;
     if (open.chart.KLineData->BarCount() != kBars || open.chart.TechWindows < 3)
         state.SkipWithError("the chart did not open with its bars");
+    // The quote timer's event, repaints and all.
     for (auto _ : state)
-        open.chart.RefreshQuote();
+        open.chart.QuoteTimerTick();
+    if (open.chart.FramesComposed == 0)
+        state.SkipWithError("the refresh composed no frame");
 }
 BENCHMARK(BM_QuoteRefresh)->Unit(benchmark::kMillisecond);
 

@@ -134,8 +134,12 @@ TEST_F(NavigationTest, EveryItemDoesItsCommand) {
              InstallPaths[kTradingClientKeys[2]] = u"/opt/t26"_s;
          },
          [&] { EXPECT_EQ(Started, QList<QString>{u"/opt/t26/SysFrame.exe|/opt/t26"_s}); }},
-        // The palette is not part of this build: the item leaves the chart as it is.
-        {"画线工具", nullptr, [&] { EXPECT_TRUE(ChartShown()); }},
+        // The palette opens over the main chart, which stays on screen.
+        {"画线工具", [&] { PaletteCharts.clear(); },
+         [&] {
+             EXPECT_TRUE(ChartShown());
+             EXPECT_EQ(PaletteCharts, QList<TGP*>{form.GP1});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);

@@ -59,6 +59,7 @@ protected:
             // Nothing leaves the test: no browser, no program, no end of the process.
             environment.EndProcess = [this](int code) { EndedWith.push_back(code); };
             environment.OpenUrl = [this](const QString& url) { Opened.push_back(url); };
+            environment.OpenDrawingPalette = [this](TGP& chart) { PaletteCharts.push_back(&chart); };
             environment.ReadInstallPath = [this](const QString& key) {
                 return InstallPaths.value(key);
             };
@@ -119,6 +120,8 @@ protected:
     // What the window asked of its surroundings.
     QList<int> EndedWith;
     QList<QString> Opened;
+    // Charts the drawing-tool palette was opened over.
+    QList<TGP*> PaletteCharts;
     QList<QString> Started;
     QMap<QString, QString> InstallPaths;
 };

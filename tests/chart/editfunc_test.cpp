@@ -71,12 +71,27 @@ TEST(EditFuncText, SplitsHeaderParametersNotesAndBody) {
          false,
          list({"A:C;"}),
          {}},
-        {"DRAWK in any case; DRAWKLINE statements go with it",
+        // Used to drop DRAWKLINE statements with the DRAWK header line.
+        {"DRAWK in any case; a DRAWKLINE statement stays",
          lines({"drawk=true", "DRAWKLINE(H,O,L,C);", "B:O;"}),
          "",
          "",
          true,
-         list({"B:O;"}),
+         list({"DRAWKLINE(H,O,L,C);", "B:O;"}),
+         {}},
+        {"header keys with blanks and either sign",
+         lines({" DRAWK := TRUE", "TECHNAME = N1", "TECHNAMEX=1;", "TECHTITLE : = T"}),
+         " N1", // the value as written
+         "",
+         true,
+         list({"TECHNAMEX=1;", "TECHTITLE : = T"}),
+         {}},
+        {"single-quoted text keeps its case",
+         lines({"TechName:=abc", "drawtext(c>o,h,'Buy here'),colorred;"}),
+         "ABC",
+         "",
+         false,
+         list({"DRAWTEXT(C>O,H,'Buy here'),COLORRED;"}),
          {}},
         {"DRAWK other than TRUE", lines({"DRAWK=YES", "B:O;"}), "", "", false, list({"B:O;"}), {}},
         {"notes in text order, cut at the first character",
@@ -100,25 +115,37 @@ TEST(EditFuncText, SplitsHeaderParametersNotesAndBody) {
     EXPECT_EQ(SplitFormulaText(longNote).Notes.value(0).size(), FormulaParts::MaxNoteLength);
 }
 
-TEST(EditFuncText, InputLinesBecomeRowsAndAreWrittenBack) {
+TEST(EditFuncText, OnlyPlainInputLinesBecomeRows) {
     QStringList source;
     source << QStringLiteral("X:=INPUT(1,10,5,5)+1;") << QStringLiteral("A:MA(C,X);")
-           << QStringLiteral("NOCOLON INPUT(2)");
-    for (int i = 3; i <= 17; ++i)
+           << QStringLiteral("NOCOLON INPUT(2)") << QStringLiteral("MYINPUT:=C;")
+           << QStringLiteral("Q = input( 1 , 9 ,3,4 ) ;");
+    for (int i = 3; i <= 18; ++i)
         source << QStringLiteral("P%1:=INPUT(0,%1,%1,%1);").arg(i);
     const FormulaParts parts = SplitFormulaText(source.join(QLatin1Char('\n')));
-    EXPECT_EQ(parts.Body, QStringList{QStringLiteral("A:MA(C,X);")});
-    const FormulaParamRow& x = parts.Params[0];
-    EXPECT_EQ(QStringList({x.Name, x.Min, x.Max, x.Default}), list({"X", "1", "10", "5"}));
-    // No ':' gives no name; no ',' after the call gives empty fields.
-    const FormulaParamRow& odd = parts.Params[1];
-    EXPECT_EQ(QStringList({odd.Name, odd.Min, odd.Max, odd.Default}), list({"", "", "", ""}));
-    EXPECT_EQ(parts.Params[15].Name, QStringLiteral("P16"));
+    // Used to take every line holding INPUT as a row: the +1, MYINPUT and the 17th row were lost.
+    EXPECT_EQ(parts.Body, list({"X:=INPUT(1,10,5,5)+1;", "A:MA(C,X);", "NOCOLON INPUT(2)",
+                                "MYINPUT:=C;", "P18:=INPUT(0,18,18,18);"}));
+    const FormulaParamRow& q = parts.Params[0];
+    EXPECT_EQ(QStringList({q.Name, q.Min, q.Max, q.Default}), list({"Q", "1", "9", "3"}));
+    EXPECT_EQ(parts.Params[15].Name, QStringLiteral("P17"));
 
     const QStringList joined = JoinFormulaText(parts);
-    EXPECT_TRUE(joined.contains(QStringLiteral("X:=INPUT(1,10,5,5);"))) << "the +1 is dropped";
-    EXPECT_TRUE(joined.contains(QStringLiteral("P16:=INPUT(0,16,16,16);")));
-    EXPECT_FALSE(joined.join(QLatin1Char('\n')).contains(QStringLiteral("P17"))) << "17th lost";
+    EXPECT_TRUE(joined.contains(QStringLiteral("Q:=INPUT(1,9,3,3);")));
+    EXPECT_TRUE(joined.contains(QStringLiteral("P17:=INPUT(0,17,17,17);")));
+    EXPECT_TRUE(joined.contains(QStringLiteral("X:=INPUT(1,10,5,5)+1;")));
+    EXPECT_TRUE(joined.contains(QStringLiteral("P18:=INPUT(0,18,18,18);"))) << "kept in the body";
+}
+
+TEST(EditFuncText, UpperCaseLeavesQuotedText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a:'x y'+b", "A:'x y'+B"},
+        {"'open\nnext", "'open\nNEXT"}, // a quote left open ends with its line
+        {"中文abc", "中文ABC"},
+        {"''a", "''A"},
+    };
+    for (const auto& [text, upper] : cases)
+        EXPECT_EQ(UpperOutsideQuotes(QString::fromUtf8(text)), QString::fromUtf8(upper)) << text;
 }
 
 TEST(EditFuncText, JoinsInFixedOrder) {
@@ -357,10 +384,11 @@ TEST(EditFuncText, HelpTextHoldsEveryListedName) {
     EXPECT_TRUE(text.contains(QStringLiteral("\nEMA(或EXPMA) ")));
 }
 
-TEST(EditFuncText, FormulaFileNamesStayInTheFormulaFolder) {
-    // Sub-folders of gs are allowed; a leading separator still means a folder inside gs.
-    const char* good[] = {"MACD", " 新线 ", "A.B", "..x", "sub\\x", "/etc/x", "."};
-    const char* bad[] = {"", "  ", "..", "..\\x", "a/../../b", " .. "};
+TEST(EditFuncText, FormulaFileNamesStayDirectlyInTheFormulaFolder) {
+    const char* good[] = {"MACD", " 新线 ", "A.B", "..x", "A B"};
+    // Used to accept sub-folders and names starting with a separator.
+    const char* bad[] = {"",     "  ",        "..",    "..\\x", "a/../../b", " .. ", ".",
+                         "sub\\x", "/etc/x", "c:x", "a\tb", "a\x01z"};
     for (const char* name : good)
         EXPECT_TRUE(IsFormulaFileName(QString::fromUtf8(name))) << name;
     for (const char* name : bad)
@@ -458,6 +486,21 @@ TEST_F(EditorDialogTest, SavingChecksNameAndCompile) {
                            QStringLiteral("N:=INPUT(1,9,5,5);"), QStringLiteral("A:MA(C,N);"),
                            QStringLiteral("#用法"), QStringLiteral("#"), QStringLiteral("#完")})
                   .join(QLatin1Char('\n')));
+}
+
+TEST_F(EditorDialogTest, SavingKeepsEveryStatement) {
+    // Used to save only X:=INPUT(1,10,5,5); and A:X; of this body.
+    open(lines({"TECHNAME:=T", "DRAWKLINE(H>O,H,O,L,C);", "X:=INPUT(1,10,5,5)+1;", "MYINPUT:=C;",
+                "A:X;", "N:=INPUT(1,9,3,3);", "DRAWTEXT(C>O,H,'Up'),COLORRED;"}));
+    EXPECT_EQ(editor.le_c[0]->text(), QStringLiteral("N"));
+    EXPECT_TRUE(editor.le_c[1]->text().isEmpty());
+    editor.FlatGP4Click();
+    ASSERT_EQ(editor.result(), QDialog::Accepted) << sink.Shown.value(0).toStdString();
+    EXPECT_EQ(editor.FormulaText(),
+              lines({"TECHNAME:=T", "DRAWK=FALSE", "N:=INPUT(1,9,3,3);", "DRAWKLINE(H>O,H,O,L,C);",
+                     "X:=INPUT(1,10,5,5)+1;", "MYINPUT:=C;", "A:X;",
+                     "DRAWTEXT(C>O,H,'Up'),COLORRED;"})
+                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 TEST_F(EditorDialogTest, ExecEndsWithTheButtons) {
@@ -603,21 +646,37 @@ TEST_F(EditFormulaTest, CancelAndFailedSaveKeepThePane) {
 
 TEST_F(EditFormulaTest, UnwritableFileGoesToTheExceptionSink) {
     ASSERT_TRUE(pane().SetFormula(QStringLiteral("K1:C;")));
-    struct Case {
-        const char* what;
-        const char* name;
-    };
-    // Used to write gs/../escaped.wfc, outside the formula folder.
-    const Case cases[] = {{"folder missing", "nofolder\\x"}, {"leaves gs", "..\\escaped"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    // Used to write gs/../escaped.wfc, outside the formula folder: the editor now refuses
+    // such names and stays open.
+    for (const char* name : {"nofolder\\x", "..\\escaped", "/tmp/x"}) {
+        SCOPED_TRACE(name);
+        sink.Shown.clear();
         const int failures = HandledExceptionCount();
-        edit([&c](TEditFunc1& e) { e.e_Name->setText(QString::fromUtf8(c.name)); }, true);
-        EXPECT_EQ(HandledExceptionCount(), failures + 1);
-        EXPECT_NE(pane().FindVariable(QStringLiteral("k1")), nullptr) << "pane took the text";
+        edit(
+            [name](TEditFunc1& e) {
+                e.e_Name->setText(QString::fromUtf8(name));
+                e.Memo1->setPlainText(QStringLiteral("K9:C;"));
+            },
+            true);
+        EXPECT_EQ(sink.Shown, QList<QString>{QStringLiteral("公式名称不能含有路径符号或控制字符")});
+        EXPECT_EQ(HandledExceptionCount(), failures);
+        EXPECT_EQ(pane().FindVariable(QStringLiteral("k9")), nullptr);
     }
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("escaped.wfc")));
     EXPECT_TRUE(QDir(QStringLiteral("gs")).entryList(QDir::Files).isEmpty());
+
+    // A plain name whose file cannot be written: the pane has the text, the failure is handed on.
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("gs/blocked.wfc")));
+    const int before = HandledExceptionCount();
+    edit(
+        [](TEditFunc1& e) {
+            e.e_Name->setText(QStringLiteral("blocked"));
+            e.Memo1->setPlainText(QStringLiteral("K8:C;"));
+        },
+        true);
+    EXPECT_EQ(HandledExceptionCount(), before + 1);
+    EXPECT_NE(pane().FindVariable(QStringLiteral("k8")), nullptr) << "pane took the text";
+    ASSERT_TRUE(QDir().rmdir(QStringLiteral("gs/blocked.wfc")));
 
     // A file path that can no longer be written: a folder now stands in its place.
     QFile file(QStringLiteral("gs/ro.wfc"));

@@ -13,8 +13,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolButton>
 
 #include "chart/chartrequests.h"
+#include "chart/drawline.h"
 #include "chart/fsshow.h"
 #include "chart/gp.h"
 #include "chart/mainhooks.h"
@@ -23,7 +25,9 @@
 #include "market.h"
 #include "marketdata/imgss.h"
 #include "peer.h"
+#include "formula/xxline_geometry.h"
 #include "platform/delphi.h"
+#include "platform/messagesink.h"
 
 namespace {
 
@@ -386,6 +390,71 @@ TEST_F(ChartRoad, CrosshairFollowsTheMouseAndTheKeysDriveTheChart) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(chart.get(), &leave);
     EXPECT_EQ(chart->CursorX, -1);
+}
+
+
+TEST_F(ChartRoad, TrendLineIsDrawnFromThePaletteSelectedDraggedAndDeleted) {
+    openMakerInstrument();
+    chart->ShowFs = false;
+    chart->SetZhouQi(TWeekStyle::wsDay);
+    ASSERT_TRUE(WaitFor([this] { return chart->KLineData->BarCount() > 40; }));
+    TDrawLine palette([this] { return chart.get(); });
+    palette.Button(1)->click();
+    ASSERT_TRUE(WaitFor([this] { return chart->hasFocus(); }));
+    const auto send = [this](QEvent::Type type, QPoint p, Qt::MouseButton button,
+                             Qt::MouseButtons held) {
+        QMouseEvent event(type, p, chart->mapToGlobal(p), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &event);
+    };
+    const auto drag = [&](QPoint from, QPoint to) {
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    };
+    const TRect plot = chart->Panes[0]->PlotRect;
+    const QPoint a(plot.Left + 100, plot.Top + plot.Height() / 4);
+    const QPoint b(plot.Left + 400, plot.Top + plot.Height() * 3 / 4);
+    drag(a, b);
+    auto& lines = chart->Panes[0]->DrawnLines;
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(chart->DrawMode, 0);
+    // The segment is in the painted frame, in the pen's yellow, along its middle.
+    const auto yellowAround = [this](QPoint p) {
+        int n = 0;
+        for (int y = p.y() - 3; y <= p.y() + 3; ++y)
+            for (int x = p.x() - 3; x <= p.x() + 3; ++x)
+                n += FromQColor(chart->OffscreenBitmap.pixelColor(x, y)) == 0x00FFFFU ? 1 : 0;
+        return n;
+    };
+    const auto middleOf = [this](const XXLine& line) {
+        const auto layout = LineLayout::fromPane(*chart->Panes[0]);
+        const QPoint p1(*layout->anchorX(line.Bars[0]), *layout->anchorY(line.Prices[0]));
+        const QPoint p2(*layout->anchorX(line.Bars[1]), *layout->anchorY(line.Prices[1]));
+        return (p1 + p2) / 2;
+    };
+    const QPoint middle = middleOf(*lines[0]);
+    EXPECT_GT(yellowAround(middle), 2);
+
+    // Hover, press and drag the body 60 pixels to the right: the line moves with it.
+    send(QEvent::MouseMove, middle, Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(chart->DrawMode, 5);
+    const int firstBar = lines[0]->Bars[0];
+    drag(middle, middle + QPoint(60, 0));
+    EXPECT_EQ(lines[0]->Bars[0], firstBar + Trunc(60 / chart->Scale));
+    const QPoint moved = middleOf(*lines[0]);
+    EXPECT_GT(yellowAround(moved), 2);
+    EXPECT_EQ(yellowAround(middle), 0);
+
+    // The press selected it: the palette's delete removes it without asking.
+    RecordingMessageSink sink;
+    ScopedMessageSink scoped(&sink);
+    palette.Button(TDrawLine::DeleteButton)->click();
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(sink.Asked.isEmpty());
+    EXPECT_EQ(yellowAround(moved), 0);
+    send(QEvent::MouseMove, moved, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(chart->SelectedLine, nullptr);
 }
 
 } // namespace

@@ -106,6 +106,9 @@ TEST(ParamText, RewritesTheParameterLine) {
          QStringLiteral("short"), QStringLiteral("SHORT := INPUT(2,200,12,12);\r\n")},
         {"leading blanks hide the line", QStringLiteral("  SHORT:=INPUT(2,200,12,12);"),
          QStringLiteral("SHORT"), QStringLiteral("  SHORT:=INPUT(2,200,12,12);\r\n")},
+        {"quoted text keeps its case", QStringLiteral("n:=input(1,9,2,2);\r\nx:drawtext(c>o,h,'Up')"),
+         QStringLiteral("n"),
+         QStringLiteral("N:=INPUT(2,200,12,15)\r\nX:DRAWTEXT(C>O,H,'Up')\r\n")},
         {"a longer name is another parameter", QStringLiteral("SHORTER:=INPUT(1,2,1,1);"),
          QStringLiteral("SHORT"), QStringLiteral("SHORTER:=INPUT(1,2,1,1);\r\n")},
     };
