@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "formula/funcs_common.h"
@@ -43,10 +44,14 @@ double statistic(Stat op, double squares, double deviations, double k) {
 // suffix of the stretch before the anchor plus a prefix from it: anchors lie k bars apart, so
 // each window holds exactly one. Being a window member, the anchor keeps the sums from
 // cancelling (prices far from 0 with a tiny spread), no running total drifts along the series,
-// and a NaN or infinite value reaches exactly the windows that hold it.
-void squaredDeviations(const double* x, int count, int k, double* sq) {
-    std::vector<double> suffix1(static_cast<size_t>(std::max(count, 1)));
-    std::vector<double> suffix2(suffix1.size());
+// and a NaN or infinite value reaches exactly the windows that hold it. `finish` turns the sum
+// into the statistic in the same loop, so its division overlaps the sums of the next bars.
+template <typename Finish>
+void squaredDeviations(const double* x, int count, int k, double* sq, Finish finish) {
+    // Every slot is written before it is read: a window's start lies after its anchor's stretch.
+    const auto size = static_cast<size_t>(std::max(count, 1));
+    const auto suffix1 = std::make_unique_for_overwrite<double[]>(size);
+    const auto suffix2 = std::make_unique_for_overwrite<double[]>(size);
     const double dk = k;
     int anchor = -1;
     double c = 0.0;
@@ -82,7 +87,7 @@ void squaredDeviations(const double* x, int count, int k, double* sq) {
         }
         const double squares = s2 - s1 * s1 / dk;
         // Rounding may leave a spread of nothing a hair below 0.
-        sq[i] = squares < 0.0 ? 0.0 : squares;
+        sq[i] = finish(squares < 0.0 ? 0.0 : squares);
     }
 }
 
@@ -135,26 +140,25 @@ bool TGS::statCall(const ArgRef& result, int index, const ArgRef* args) {
             out[i] = statistic(op, squares, deviations, k);
         }
     } else {
-        squaredDeviations(x->values(), *count, k, out);
         const double dk = k;
+        const auto run = [&](auto finish) {
+            squaredDeviations(x->values(), *count, k, out, finish);
+        };
         switch (op) {
         case Stat::Std:
-            for (int i = k; i < *count; ++i)
-                out[i] = std::sqrt(out[i] / (dk - 1.0));
+            run([dk](double s) { return std::sqrt(s / (dk - 1.0)); });
             break;
         case Stat::StdP:
-            for (int i = k; i < *count; ++i)
-                out[i] = std::sqrt(out[i] / dk);
+            run([dk](double s) { return std::sqrt(s / dk); });
             break;
         case Stat::Var:
-            for (int i = k; i < *count; ++i)
-                out[i] = out[i] / (dk - 1.0);
+            run([dk](double s) { return s / (dk - 1.0); });
             break;
         case Stat::VarP:
-            for (int i = k; i < *count; ++i)
-                out[i] = out[i] / dk;
+            run([dk](double s) { return s / dk; });
             break;
         default:
+            run([](double s) { return s; });
             break;
         }
     }

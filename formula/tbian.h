@@ -14,21 +14,66 @@ constexpr int SeriesCapacity = 5000;
 // The formula language's missing value; stored and computed like any other number.
 constexpr double MissingValue = 99999.0;
 
+// The values of a series: SeriesCapacity doubles, all 0 until written, of which only the
+// front the bars have reached is stored. Indexing past that front grows it (a read past it
+// gives 0); data() and begin() address only the Reach() values stored, and growing moves them.
+class SeriesValues {
+public:
+    SeriesValues() = default;
+    SeriesValues(const SeriesValues& other) { *this = other; }
+    SeriesValues& operator=(const SeriesValues& other);
+    SeriesValues(SeriesValues&&) noexcept = default;
+    SeriesValues& operator=(SeriesValues&&) noexcept = default;
+
+    // Values stored; at least the value count of the series.
+    int Reach() const { return m_reach; }
+    // Stores at least min(count, SeriesCapacity) values.
+    void Grow(int count) {
+        if (count > m_reach)
+            grow(count);
+    }
+    static constexpr size_t size() { return SeriesCapacity; }
+    double* data() { return m_data.get(); }
+    const double* data() const { return m_data.get(); }
+    double* begin() { return m_data.get(); }
+    const double* begin() const { return m_data.get(); }
+    double& operator[](size_t i) {
+        Grow(static_cast<int>(i) + 1);
+        return m_data[i];
+    }
+    double operator[](size_t i) const { return i < static_cast<size_t>(m_reach) ? m_data[i] : 0.0; }
+    // operator[] with the capacity checked: std::out_of_range at or past it.
+    double& at(size_t i);
+    double at(size_t i) const;
+
+private:
+    void grow(int count);
+    std::unique_ptr<double[]> m_data;
+    int m_reach = 0;
+};
+
 // One named series of bar values (index 0 = oldest bar). Only the first ValueCount values are
 // valid; the name is kept in lower case by the engine.
 class Tbian {
 public:
     // A series of `count` values (cut to 0..SeriesCapacity), all 5000 values 0.
     Tbian(QString name, int count);
+    Tbian(const Tbian&) = default;
+    Tbian& operator=(const Tbian&) = default;
 
     // ValueCount := count (cut to the capacity and to values.size()), then copies that many
     // values from the front of `values`; values past the count keep what they held.
     void SetData(std::span<const double> values, int count);
 
-    std::array<double, SeriesCapacity> Values{};
     QString SeriesName;
     int ValueCount = 0;
+    // The engine's mark of the run that last wrote this series (see NextEngineStamp).
+    quint64 WrittenInRun = 0;
+    SeriesValues Values;
 };
+
+// A number never handed out before (from 1): run marks and series list versions.
+quint64 NextEngineStamp();
 
 // Hash of a series name for the standard containers.
 struct NameHash {
@@ -55,9 +100,13 @@ public:
     void Clear() {
         m_items.clear();
         m_index.clear();
+        m_version = NextEngineStamp();
     }
+    // Changes whenever a series joins or leaves; no two lists share one.
+    quint64 Version() const { return m_version; }
 
 private:
     std::vector<std::unique_ptr<Tbian>> m_items;
     std::unordered_map<QString, Tbian*, NameHash> m_index;
+    quint64 m_version = NextEngineStamp();
 };

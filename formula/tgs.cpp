@@ -68,7 +68,6 @@ bool TGS::installProgram(const QString& text, const QString* path) {
 void TGS::ClearProgram() {
     OutputList.Clear();
     VarList.Clear();
-    m_written.clear();
     ParamList.Clear();
     SourceLines.Clear();
     Statements.Clear();

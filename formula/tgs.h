@@ -3,7 +3,6 @@
 #include <array>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <QImage>
@@ -21,6 +20,7 @@
 
 struct RunPlan;
 struct PlanStep;
+class StreamGroup;
 
 // K-line style of a price pane: candles or OHLC bars.
 enum class TKStyple { ksBar = 0, ksAmericia = 1 };
@@ -266,20 +266,41 @@ private:
     // kept up with the output as it grows.
     QString findTemp(const QString& text, const StringList& output);
     Tbian* findVariable(const QString& lowerName, bool includeStale) const;
-    Tbian* findSeries(const ArgRef& ref, bool includeStale) const;
+    // `varNamed`, when given, tells whether a variable has the found series' name.
+    Tbian* findSeries(const ArgRef& ref, bool includeStale, bool* varNamed = nullptr) const;
     // The plan of the installed statements, made again when they or the function table change.
     const RunPlan& currentPlan();
     PlanStep planStatement(const QString& statement) const;
     void planCall(PlanStep& step) const;
     void runStep(const PlanStep& step);
+    // Adds `step` to `group` when it only combines values of the same bar (its names resolved,
+    // its record and series made now); false when the caller must flush and run it itself.
+    bool streamStep(const PlanStep& step, StreamGroup& group);
+    bool streamBinary(const PlanStep& step, BinaryOp op, bool single, StreamGroup& group);
+    bool streamEma(const PlanStep& step, StreamGroup& group);
     void addOutputRecord(const PlanStep& step);
+    // AddParam of a named copy with its entry made at planning.
+    void addParamEntry(const PlanStep& step);
 
     // While a run is in progress, a variable left from an earlier run stays invisible until a
     // statement of this run writes it, and is zeroed then, so results never depend on how often
     // the program has run.
     bool m_running = false;
-    std::unordered_set<const Tbian*> m_written;
-    std::unordered_map<QString, ParamValue, NameHash> m_paramIndex;
+    // The mark of the running run; a variable carries it once this run has written it.
+    quint64 m_runId = 0;
+    // The first parameter entry of each name, for the run whose mark it carries; kept between
+    // runs so that a run reuses the entries of the last one.
+    struct IndexedParam {
+        ParamValue Value;
+        quint64 Run = 0;
+    };
+    // Slots are never removed, so a slot's address stays valid and lookups of a ref may keep it.
+    mutable std::unordered_map<QString, IndexedParam, NameHash> m_paramIndex;
+    // Changes whenever a name joins m_paramIndex.
+    mutable quint64 m_paramVersion = NextEngineStamp();
+    void indexParam(const QString& key, const ParamValue& value);
+    // The slot of `ref`'s name; nullptr when there is none (`make` adds it).
+    IndexedParam* paramSlot(const ArgRef& ref, bool make) const;
     // The first name of each right-hand side NAME:=text in the output of the running compile.
     const StringList* m_tempOutput = nullptr;
     std::unordered_map<QString, QString, NameHash> m_tempIndex;

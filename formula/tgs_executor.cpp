@@ -7,6 +7,7 @@
 
 #include "formula/formulatext.h"
 #include "formula/tgs_plan.h"
+#include "formula/tgs_stream.h"
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
 
@@ -41,25 +42,16 @@ constexpr NamedColour kColours[] = {
 // Clears the run state however the run ends.
 class RunScope {
 public:
-    RunScope(bool& running, std::unordered_set<const Tbian*>& written,
-             std::unordered_map<QString, TGS::ParamValue, NameHash>& params)
-        : m_running(running), m_written(written), m_params(params) {
-        m_written.clear();
-        m_params.clear();
+    RunScope(bool& running, quint64& runId) : m_running(running) {
+        runId = NextEngineStamp();
         m_running = true;
     }
-    ~RunScope() {
-        m_running = false;
-        m_written.clear();
-        m_params.clear();
-    }
+    ~RunScope() { m_running = false; }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 
 private:
     bool& m_running;
-    std::unordered_set<const Tbian*>& m_written;
-    std::unordered_map<QString, TGS::ParamValue, NameHash>& m_params;
 };
 
 TGS::BinaryOp operatorOf(const QString& op) {
@@ -113,10 +105,16 @@ int TGS::Run() {
     m_colorCycle = 0;
     const RunPlan& plan = currentPlan();
     {
-        RunScope scope(m_running, m_written, m_paramIndex);
+        RunScope scope(m_running, m_runId);
+        StreamGroup group;
         try {
-            for (const PlanStep& step : plan.Steps)
-                runStep(step);
+            for (const PlanStep& step : plan.Steps) {
+                if (!plan.SideBySide || !streamStep(step, group)) {
+                    group.Flush();
+                    runStep(step);
+                }
+            }
+            group.Flush();
         } catch (...) {
             // A function failure ends the run here; what was made so far stays.
             HandleException(std::current_exception());
@@ -136,8 +134,17 @@ const RunPlan& TGS::currentPlan() {
     plan->Source = lines;
     plan->FunctionCount = FuncList->FuncNames.Count();
     plan->Steps.reserve(static_cast<size_t>(lines.size()));
-    for (const QString& statement : lines)
+    const int ema = seriesOpOf(QStringLiteral("EMA"));
+    const int expma = seriesOpOf(QStringLiteral("EXPMA"));
+    int chains = 0;
+    for (const QString& statement : lines) {
         plan->Steps.push_back(planStatement(statement));
+        const PlanStep& step = plan->Steps.back();
+        if (step.Kernel == &TGS::seriesCall && (step.Op == ema || step.Op == expma))
+            ++chains;
+    }
+    // Holding statements back only pays where division chains can overlap.
+    plan->SideBySide = chains >= 2;
     m_plan = std::move(plan);
     return *m_plan;
 }
@@ -216,6 +223,8 @@ PlanStep TGS::planStatement(const QString& statement) const {
     step.Right = ArgRef::From(QStringLiteral("1"));
     if (name.isEmpty())
         planRecord(step, rest, attributes);
+    step.ParamRecord = step.Name.Text + QLatin1Char('=') + step.Text;
+    step.ParamParsed = parseParamValue(step.Text);
     return step;
 }
 
@@ -292,7 +301,7 @@ void TGS::runStep(const PlanStep& step) {
         if (!NumberOf(step.Left, number))
             return;
         if (!step.Name.IsEmpty()) {
-            AddParam(step.Name.Text, step.Text);
+            addParamEntry(step);
             EvalBinaryOp(step.Name, step.Left, BinaryOp::Times, step.Right);
         } else {
             addOutputRecord(step);
@@ -319,94 +328,27 @@ bool TGS::EvalBinary(const QString& result, const QString& left, const QString& 
                         ArgRef::From(right));
 }
 
-namespace {
-
-// One operand of an operator: a series read per bar or one number for every bar.
-struct BinaryOperand {
-    const double* values = nullptr;
-    double number = 0.0;
-};
-
-// out[i] = f(a, b) over the bars, as straight loops for each mix of series and number.
-template <typename F>
-void applyBinary(const BinaryOperand& a, const BinaryOperand& b, int count, double* out, F f) {
-    if (a.values != nullptr && b.values != nullptr) {
-        for (int i = 0; i < count; ++i)
-            out[i] = f(a.values[i], b.values[i]);
-    } else if (a.values != nullptr) {
-        const double y = b.number;
-        for (int i = 0; i < count; ++i)
-            out[i] = f(a.values[i], y);
-    } else if (b.values != nullptr) {
-        const double x = a.number;
-        for (int i = 0; i < count; ++i)
-            out[i] = f(x, b.values[i]);
-    } else {
-        const double v = f(a.number, b.number);
-        std::fill(out, out + count, v);
-    }
-}
-
-} // namespace
-
-bool TGS::EvalBinaryOp(const ArgRef& result, const ArgRef& left, BinaryOp op,
-                       const ArgRef& right) {
-    const auto resolve = [this](const ArgRef& ref, BinaryOperand& operand) {
-        if (const Tbian* series = SeriesOf(ref)) {
-            operand.values = series->Values.data();
-            return true;
+bool TGS::EvalBinaryOp(const ArgRef& result, const ArgRef& left, BinaryOp op, const ArgRef& right) {
+    struct Operand {
+        const Tbian* series = nullptr;
+        double number = 0.0;
+        const double* values() const {
+            return series != nullptr ? series->Values.data() : nullptr;
         }
-        return NumberOf(ref, operand.number);
     };
-    BinaryOperand a;
-    BinaryOperand b;
+    const auto resolve = [this](const ArgRef& ref, Operand& operand) {
+        operand.series = SeriesOf(ref);
+        return operand.series != nullptr || NumberOf(ref, operand.number);
+    };
+    Operand a;
+    Operand b;
     if (!resolve(left, a) || !resolve(right, b))
         return false;
     const int count = BarCount();
-    // An unknown operator leaves the bars as they were.
+    // An unknown operator leaves the bars as they were. Making the result may move the values
+    // of an operand that is the result itself, so they are addressed after it.
     Tbian* target = ResultSeries(result, count, op == BinaryOp::Other ? 0 : count);
-    double* out = target->Values.data();
-    const auto apply = [&](auto f) { applyBinary(a, b, count, out, f); };
-    switch (op) {
-    case BinaryOp::Or:
-        apply([](double x, double y) { return static_cast<double>(Trunc64(x) | Trunc64(y)); });
-        break;
-    case BinaryOp::And:
-        apply([](double x, double y) { return static_cast<double>(Trunc64(x) & Trunc64(y)); });
-        break;
-    case BinaryOp::Greater:
-        apply([](double x, double y) { return x > y ? 1.0 : 0.0; });
-        break;
-    case BinaryOp::Equal:
-        apply([](double x, double y) { return x == y ? 1.0 : 0.0; });
-        break;
-    case BinaryOp::NotEqual:
-        apply([](double x, double y) { return x != y ? 1.0 : 0.0; });
-        break;
-    case BinaryOp::GreaterEqual:
-        apply([](double x, double y) { return x >= y ? 1.0 : 0.0; });
-        break;
-    case BinaryOp::Less:
-        apply([](double x, double y) { return x < y ? 1.0 : 0.0; });
-        break;
-    case BinaryOp::LessEqual:
-        apply([](double x, double y) { return x <= y ? 1.0 : 0.0; });
-        break;
-    case BinaryOp::Plus:
-        apply([](double x, double y) { return x + y; });
-        break;
-    case BinaryOp::Minus:
-        apply([](double x, double y) { return x - y; });
-        break;
-    case BinaryOp::Times:
-        apply([](double x, double y) { return x * y; });
-        break;
-    case BinaryOp::Divide:
-        apply([](double x, double y) { return y == 0.0 ? 0.0 : x / y; });
-        break;
-    case BinaryOp::Other:
-        break;
-    }
+    BinaryRange(op, a.values(), a.number, b.values(), b.number, 0, count, target->Values.data());
     return true;
 }
 

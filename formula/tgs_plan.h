@@ -47,6 +47,10 @@ struct PlanStep {
     TFormulaArgs Args;
     std::vector<ArgRef> Refs;
 
+    // A named copy's parameter entry: its text and its value read once.
+    QString ParamRecord;
+    TGS::ParamValue ParamParsed;
+
     TGS::BinaryOp Binary = TGS::BinaryOp::Other;
     ArgRef Left;
     ArgRef Right;
@@ -57,4 +61,6 @@ struct RunPlan {
     QList<QString> Source;
     int FunctionCount = -1;
     std::vector<PlanStep> Steps;
+    // Runs its same-bar statements side by side (two or more EMA chains to overlap).
+    bool SideBySide = false;
 };

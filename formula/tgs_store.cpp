@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "formula/argref.h"
+#include "formula/tgs_plan.h"
 
 #include "platform/delphi.h"
 
@@ -64,7 +65,7 @@ Tbian* TGS::findVariable(const QString& lowerName, bool includeStale) const {
     if (Tbian* data = DataList->Find(lowerName))
         return data;
     Tbian* var = VarList.Find(lowerName);
-    if (var != nullptr && !includeStale && m_running && !m_written.contains(var))
+    if (var != nullptr && !includeStale && m_running && var->WrittenInRun != m_runId)
         return nullptr;
     return var;
 }
@@ -73,21 +74,42 @@ Tbian* TGS::FindVariable(const QString& name) const {
     return findVariable(AsciiLower(name), false);
 }
 
-Tbian* TGS::findSeries(const ArgRef& ref, bool includeStale) const {
-    if (Tbian* found = findVariable(ref.Key, includeStale))
-        return found;
-    if (!ref.Alias.isEmpty()) {
-        if (Tbian* found = findVariable(ref.Alias, includeStale))
-            return found;
+Tbian* TGS::findSeries(const ArgRef& ref, bool includeStale, bool* varNamed) const {
+    ArgRef::Lookup& c = ref.Cached;
+    if (c.Data != DataList.get() || c.DataVersion != DataList->Version() ||
+        c.VarVersion != VarList.Version()) {
+        // Looked up again only when a series joined or left a list since.
+        c.Data = DataList.get();
+        c.DataVersion = DataList->Version();
+        c.VarVersion = VarList.Version();
+        const QString close = QStringLiteral("close");
+        const std::array<const QString*, 3> names{&ref.Key,
+                                                  ref.Alias.isEmpty() ? nullptr : &ref.Alias,
+                                                  ref.CloseFallback ? &close : nullptr};
+        for (size_t i = 0; i < names.size(); ++i) {
+            c.InData[i] = names[i] != nullptr ? DataList->Find(*names[i]) : nullptr;
+            c.InVars[i] = names[i] != nullptr ? VarList.Find(*names[i]) : nullptr;
+        }
     }
-    if (ref.CloseFallback)
-        return findVariable(QStringLiteral("close"), includeStale);
+    for (size_t i = 0; i < c.InData.size(); ++i) {
+        Tbian* var = c.InVars[i];
+        if (varNamed != nullptr)
+            *varNamed = var != nullptr;
+        if (c.InData[i] != nullptr)
+            return c.InData[i];
+        if (var != nullptr && (includeStale || !m_running || var->WrittenInRun == m_runId))
+            return var;
+    }
     return nullptr;
 }
 
 Tbian* TGS::SeriesOf(const ArgRef& ref) const {
     // A statement without a name writes the empty name; a missing operand must not read it.
-    return ref.IsEmpty() ? nullptr : findSeries(ref, false);
+    Tbian* series = ref.IsEmpty() ? nullptr : findSeries(ref, false);
+    // An operand is read over every bar of the data, whatever its own count.
+    if (series != nullptr)
+        series->Values.Grow(BarCount());
+    return series;
 }
 
 Tbian* TGS::FindSeries(const QString& name) const {
@@ -102,10 +124,11 @@ bool TGS::NumberOf(const ArgRef& ref, double& value) const {
     value = 0.0;
     if (m_running) {
         // During a run the parameter entries are indexed as they are added.
-        const auto entry = m_paramIndex.find(ref.Key);
-        if (entry != m_paramIndex.end() && !entry->second.Empty) {
-            value = entry->second.Ok ? entry->second.Value : 0.0;
-            return entry->second.Ok;
+        const IndexedParam* entry = paramSlot(ref, false);
+        if (entry != nullptr && entry->Run == m_runId && !entry->Value.Empty) {
+            const ParamValue& p = entry->Value;
+            value = p.Ok ? p.Value : 0.0;
+            return p.Ok;
         }
     } else {
         const QString number = ParamList.Values(ref.Key);
@@ -141,25 +164,68 @@ void TGS::AddParam(const QString& name, const QString& value) {
     ParamList.Add(name + QLatin1Char('=') + value);
     // Lookups read the first entry of a name, as ParamList.Values does.
     if (m_running) {
-        m_paramIndex.try_emplace(AsciiLower(name), parseParamValue(value));
+        indexParam(AsciiLower(name), parseParamValue(value));
     }
 }
 
+void TGS::addParamEntry(const PlanStep& step) {
+    ParamList.Add(step.ParamRecord);
+    if (m_running) {
+        IndexedParam& entry = *paramSlot(step.Name, true);
+        // An entry of an earlier run is replaced; within a run the first of a name stays.
+        if (entry.Run != m_runId)
+            entry = {step.ParamParsed, m_runId};
+    }
+}
+
+void TGS::indexParam(const QString& key, const ParamValue& value) {
+    const auto [slot, made] = m_paramIndex.try_emplace(key);
+    if (made)
+        m_paramVersion = NextEngineStamp();
+    if (slot->second.Run != m_runId)
+        slot->second = {value, m_runId};
+}
+
+TGS::IndexedParam* TGS::paramSlot(const ArgRef& ref, bool make) const {
+    ArgRef::Lookup& c = ref.Cached;
+    if (c.ParamOwner == this &&
+        (c.ParamSlot != nullptr || (!make && c.ParamVersion == m_paramVersion)))
+        return static_cast<IndexedParam*>(c.ParamSlot);
+    IndexedParam* slot = nullptr;
+    if (make) {
+        const auto [at, made] = m_paramIndex.try_emplace(ref.Key);
+        if (made)
+            m_paramVersion = NextEngineStamp();
+        slot = &at->second;
+    } else if (const auto found = m_paramIndex.find(ref.Key); found != m_paramIndex.end()) {
+        slot = &found->second;
+    }
+    c.ParamOwner = this;
+    c.ParamSlot = slot;
+    c.ParamVersion = m_paramVersion;
+    return slot;
+}
+
 Tbian* TGS::ResultSeries(const ArgRef& name, int count, int written) {
-    Tbian* series = findSeries(name, true);
+    bool varNamed = false;
+    Tbian* series = findSeries(name, true, &varNamed);
     const int n = ClampCount(count);
+    // Stored up to every bar any reader of it may read.
+    const int end = std::max(n, ClampCount(BarCount()));
     if (series == nullptr) {
         // A new series is all zeros already.
         series = VarList.Add(std::make_unique<Tbian>(name.Key, count));
-    } else if (m_running && !m_written.contains(series) && VarList.Find(series->SeriesName)) {
+        series->Values.Grow(end);
+    } else if (m_running && series->WrittenInRun != m_runId && varNamed) {
         // A variable left from an earlier run starts this run as a new series: the bars its
         // function does not write read 0, up to every bar any reader of it may read.
-        const int end = std::max(n, ClampCount(BarCount()));
+        series->Values.Grow(end);
         const int from = std::clamp(written, 0, end);
         std::fill(series->Values.begin() + from, series->Values.begin() + end, 0.0);
     }
     if (m_running)
-        m_written.insert(series);
+        series->WrittenInRun = m_runId;
+    series->Values.Grow(end);
     series->ValueCount = n;
     return series;
 }
@@ -181,6 +247,7 @@ Tbian* TGS::AddSeriesData(const QString& name, std::span<const double> values, i
         return series;
     const int start = ClampCount(series->ValueCount);
     const int copied = std::min(n, SeriesCapacity - start);
+    series->Values.Grow(start + copied);
     std::copy_n(values.begin(), copied, series->Values.begin() + start);
     series->ValueCount = start + copied;
     return series;
@@ -208,7 +275,6 @@ void TGS::ClearAll() {
     // frees them whichever object is cleared first.
     DataList->Clear();
     VarList.Clear();
-    m_written.clear();
     OutputList.Clear();
     DrawKFlag = -1;
     TechName.clear();

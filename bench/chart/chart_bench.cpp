@@ -90,6 +90,15 @@ void BM_QuoteRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_QuoteRefresh)->Unit(benchmark::kMillisecond);
 
+// Anchor: the same handler called outside an event, composing after the windows' run and again
+// after the board, as every refresh did before repaints were gathered per event.
+void BM_QuoteRefreshUngathered(benchmark::State& state) {
+    OpenChart open;
+    for (auto _ : state)
+        open.chart.RefreshQuote();
+}
+BENCHMARK(BM_QuoteRefreshUngathered)->Unit(benchmark::kMillisecond);
+
 void BM_FrameOnly(benchmark::State& state) {
     OpenChart open;
     for (auto _ : state) {

@@ -70,9 +70,7 @@ TEST(FrameBatch, NestedBatchesComposeAtTheOutermostEndAndAnIdleOneComposesNothin
     KLineChart k;
     TGP& chart = k.chart;
     const int before = chart.FramesComposed;
-    {
-        TGP::FrameBatch idle(chart);
-    }
+    { TGP::FrameBatch idle(chart); }
     EXPECT_EQ(chart.FramesComposed, before);
     {
         TGP::FrameBatch outer(chart);

@@ -1,4 +1,5 @@
 // Series, the function table and the series store of a program object.
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -228,6 +229,52 @@ TEST_F(StoreTest, SharedDataListSurvivesEitherOwnerAndClearing) {
     EXPECT_EQ(sharer->FindSeries(QStringLiteral("close"))->Values[2], 3);
     sharer->ClearAll();
     EXPECT_EQ(sharer->BarCount(), 0);
+}
+
+// Stored values follow the bars used: reads past them give 0, writes grow them, growing keeps
+// what was there, and the capacity still ends every index.
+TEST(TbianTest, ValuesAreStoredAsFarAsTheyAreUsed) {
+    Tbian s(QStringLiteral("x"), 3);
+    EXPECT_GE(s.Values.Reach(), 3);
+    EXPECT_LT(s.Values.Reach(), SeriesCapacity);
+    const Tbian& view = s;
+    EXPECT_EQ(view.Values[SeriesCapacity - 1], 0.0);
+    s.Values[1] = 7;
+    s.Values[4000] = 9;
+    EXPECT_GE(s.Values.Reach(), 4001);
+    EXPECT_EQ(view.Values[1], 7.0);
+    EXPECT_EQ(view.Values[4000], 9.0);
+    EXPECT_EQ(view.Values[3999], 0.0);
+    EXPECT_THROW(s.Values.at(SeriesCapacity), std::out_of_range);
+    EXPECT_THROW(view.Values.at(SeriesCapacity), std::out_of_range);
+    EXPECT_EQ(view.Values.at(SeriesCapacity - 1), 0.0);
+
+    // A copy owns its values.
+    Tbian copy = s;
+    copy.Values[1] = 8;
+    EXPECT_EQ(view.Values[1], 7.0);
+    EXPECT_EQ(copy.Values[4000], 9.0);
+}
+
+// A run stores each result only as far as the bars reach: 2000 levels of nested groups over
+// 500 bars used to hold 2000 series of 5000 values (80 MB).
+TEST(TbianTest, ARunStoresItsResultsOverTheBarsOnly) {
+    TGS gs;
+    const auto bars = ramp(500);
+    gs.AddSeriesData(QStringLiteral("close"), bars, 500);
+    ASSERT_TRUE(gs.SetFormula(QStringLiteral("A:=C*2;B:EMA(A,5);")));
+    for (const char* name : {"a", "b"}) {
+        const Tbian* s = gs.FindSeries(QString::fromLatin1(name));
+        ASSERT_NE(s, nullptr);
+        EXPECT_GE(s->Values.Reach(), 500) << name;
+        EXPECT_LT(s->Values.Reach(), SeriesCapacity) << name;
+    }
+    // More bars fed later are read and written in full by the next run.
+    gs.AddSeriesData(QStringLiteral("close"), ramp(3000), 3000);
+    gs.Run();
+    const Tbian* a = gs.FindSeries(QStringLiteral("a"));
+    ASSERT_EQ(a->ValueCount, 3500);
+    EXPECT_EQ(a->Values[3499], 2.0 * 3000);
 }
 
 } // namespace
