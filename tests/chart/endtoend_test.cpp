@@ -25,58 +25,17 @@
 #include "market.h"
 #include "marketdata/imgss.h"
 #include "peer.h"
+#include "peerchart.h"
 #include "formula/xxline_geometry.h"
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
 
 namespace {
 
-QString text(QByteArrayView bytes) {
-    return QString::fromUtf8(bytes);
-}
-
-class ChartRoad : public ::testing::Test {
+class ChartRoad : public PeerChartTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-        ASSERT_TRUE(QDir().mkdir(QStringLiteral("data")));
-        ASSERT_GT(m_peer.Start(), 0);
-        m_address = QString::fromStdString(m_peer.Address());
-        m_previousHosts = CurrentPublicHosts();
-        SetPublicHosts(PublicHosts{m_address, m_address, m_address});
-        m_host = std::make_unique<Timgsl>();
-        m_previousHost = SetStoreHost(m_host.get());
-        Tcpdata& store = m_host->DataStore();
-        store.ListServer = store.DataServer = m_address;
-        store.RequestQuoteList();
-        ASSERT_TRUE(WaitFor([&store] { return store.ItemCount > 0; }));
-
-        chart = std::make_unique<TGP>();
-        chart->KLineServer = m_address;
-        chart->resize(1200, 700);
-        chart->show();
-    }
-
-    void TearDown() override {
-        chart.reset();
-        SetStoreHost(m_previousHost);
-        m_host.reset();
-        SetPublicHosts(m_previousHosts);
-        m_peer.Stop();
-        QDir::setCurrent(m_previous);
-    }
-
     // Opens the store's first instrument the way the quote list does.
-    QString openMakerInstrument() {
-        const QuoteItem& item = m_host->DataStore().Items[0];
-        const QString code = text(item.FieldView(0));
-        const auto f = [&item](int k) { return text(item.FieldView(k)).toFloat(); };
-        chart->SetStock(text(item.FieldView(1)), code, 0, text(item.FieldView(33)), f(3), f(2),
-                        f(5), f(6), f(4));
-        return code;
-    }
+    QString openMakerInstrument() { return openMaker(0); }
 
     void openStock(const QString& code, TWeekStyle period) {
         chart->ShowFs = false;
@@ -84,20 +43,6 @@ protected:
         chart->SetStock(QStringLiteral("浦发银行"), code, 1, QStringLiteral("0904"), 7.55F, 7.65F,
                         7.81F, 7.45F, 7.61F);
     }
-
-    std::unique_ptr<TGP> chart;
-    peer::Peer m_peer;
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-    QString m_address;
-    PublicHosts m_previousHosts;
-    std::unique_ptr<Timgsl> m_host;
-    Timgsl* m_previousHost = nullptr;
-
-protected:
-    Tcpdata& store() { return m_host->DataStore(); }
 };
 
 TEST_F(ChartRoad, MakerTimeShareIsRequestedParsedRunAndPaintedThenRefreshed) {
@@ -304,10 +249,7 @@ public:
 private:
     void open(int step) {
         m_index = (m_index + step + m_store.ItemCount) % m_store.ItemCount;
-        const QuoteItem& item = m_store.Items[static_cast<size_t>(m_index)];
-        const auto f = [&item](int k) { return text(item.FieldView(k)).toFloat(); };
-        m_chart.SetStock(text(item.FieldView(1)), text(item.FieldView(0)), 0,
-                         text(item.FieldView(33)), f(3), f(2), f(5), f(6), f(4));
+        OpenQuoteItem(m_chart, m_store.Items[static_cast<size_t>(m_index)]);
     }
     TGP& m_chart;
     Tcpdata& m_store;

@@ -18,53 +18,24 @@
 #include "chartsupport.h"
 #include "marketdata/imgss.h"
 #include "peer.h"
+#include "peerchart.h"
 #include "platform/codepage.h"
 #include "platform/messagesink.h"
 
 namespace {
 
-QString text(QByteArrayView bytes) {
-    return QString::fromUtf8(bytes);
-}
-
-class ToolsRoad : public ::testing::Test {
+class ToolsRoad : public PeerChartTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-        ASSERT_TRUE(QDir().mkdir(QStringLiteral("data")));
+        PeerChartTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(QDir().mkdir(QStringLiteral("gs")));
-        ASSERT_GT(m_peer.Start(), 0);
-        m_address = QString::fromStdString(m_peer.Address());
-        m_previousHosts = CurrentPublicHosts();
-        SetPublicHosts(PublicHosts{m_address, m_address, m_address});
-        m_host = std::make_unique<Timgsl>();
-        m_previousHost = SetStoreHost(m_host.get());
-        Tcpdata& store = m_host->DataStore();
-        store.ListServer = store.DataServer = m_address;
-        store.RequestQuoteList();
-        ASSERT_TRUE(WaitFor([&store] { return store.ItemCount > 1; }));
-        chart = std::make_unique<TGP>();
-        chart->KLineServer = m_address;
+        ASSERT_TRUE(WaitFor([this] { return store().ItemCount > 1; }));
         chart->ImageFolder = m_dir.path();
-        chart->resize(1200, 700);
-        chart->show();
     }
-    void TearDown() override {
-        chart.reset();
-        SetStoreHost(m_previousHost);
-        m_host.reset();
-        SetPublicHosts(m_previousHosts);
-        m_peer.Stop();
-        QDir::setCurrent(m_previous);
-    }
-    void open(int index) {
-        const QuoteItem& item = m_host->DataStore().Items[index];
-        const auto f = [&item](int k) { return text(item.FieldView(k)).toFloat(); };
-        chart->SetStock(text(item.FieldView(1)), text(item.FieldView(0)), 0,
-                        text(item.FieldView(33)), f(3), f(2), f(5), f(6), f(4));
-    }
+    void open(int index) { openMaker(index); }
+
     // Clicks the menu item `caption` of the open context menu (or of a sub-menu of it).
     void click(const char* caption) {
         const QString wanted = QString::fromUtf8(caption);
@@ -91,14 +62,6 @@ protected:
 
     RecordingMessageSink m_sink;
     ScopedMessageSink m_scopedSink{&m_sink};
-    QTemporaryDir m_dir;
-    QString m_previous;
-    peer::Peer m_peer;
-    QString m_address;
-    PublicHosts m_previousHosts;
-    std::unique_ptr<Timgsl> m_host;
-    Timgsl* m_previousHost = nullptr;
-    std::unique_ptr<TGP> chart;
 };
 
 TEST_F(ToolsRoad, MenuImageAndTemplate) {
