@@ -33,7 +33,6 @@ constexpr int kQuoteListRefreshMs = 3000;
 // First runs of the feed poll and the broadcast poll after the login.
 constexpr int kNewsPollFirstMs = 10;
 constexpr int kBroadcastFirstMs = 5000;
-constexpr int kQuoteListFallbackMs = 1000;
 constexpr int kBoardWidth = 220;
 // Height of the group tabs above the quote list.
 constexpr int kQuoteTabStripHeight = 32;
@@ -138,11 +137,7 @@ void TForm1::BuildWorkingScreen() {
 
     StockList = new TGPLIST(nullptr);
     StockList->hide();
-    try {
-        QuoteList->RefreshTimer->setInterval(kQuoteListRefreshMs);
-    } catch (const std::exception&) {
-        QuoteList->RefreshTimer->setInterval(kQuoteListFallbackMs);
-    }
+    QuoteList->RefreshTimer->setInterval(kQuoteListRefreshMs);
 
     MiniProducts = ReadMiniProducts();
     AlignPanel* const panels[4] = {main1, main2, main4, main5};
