@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 
+#include "app/popupnotifier.h"
 #include "app/zdpfile.h"
 #include "chart/gp.h"
 #include "marketdata/gplist.h"
@@ -294,6 +295,10 @@ bool TForm1::FormKeyPress(const QString& text) {
     kb->move(width() - kb->width(), height() - kb->height() - sb1->height());
     kb->show();
     kb->raise();
+    // The broadcast popup stays on top of the window, right over the picker's corner: typing
+    // dismisses it (its text runs on in the ticker).
+    if (Notifier != nullptr && Notifier->Visible())
+        Notifier->SetVisible(false);
     Gpcode->setFocus();
     Gpcode->setCursorPosition(static_cast<int>(Gpcode->text().size()));
     SetKeyPreview(false);

@@ -17,6 +17,7 @@
 
 #include "app/buildsettings.h"
 #include "app/mainwindow.h"
+#include "app/popupnotifier.h"
 #include "app/zipfixture.h"
 #include "chart/gp.h"
 #include "marketdata/cpdata.h"
@@ -583,6 +584,12 @@ TEST_F(QuoteViewTest, DayChartCommandOpensTheSelectedProductInKLines) {
 
 TEST_F(QuoteViewTest, KeyPreviewOpensThePickerAndEscapeReturnsToTheQuotes) {
     QWidget* listBox = form->QuoteList->ListBox;
+    // A broadcast popup on screen sits over the picker's corner; typing used to leave the
+    // picker hidden under it.
+    TPopupNotifier notifier;
+    form->Notifier = &notifier;
+    notifier.ShowAtPoint(form->width() - 10, form->height() - 10);
+    ASSERT_TRUE(notifier.Visible());
     // The opening key does not reach the focused control.
     EXPECT_TRUE(sendKey(listBox, Qt::Key_G, QStringLiteral("g")));
     EXPECT_EQ(listKeys, 0);
@@ -591,6 +598,8 @@ TEST_F(QuoteViewTest, KeyPreviewOpensThePickerAndEscapeReturnsToTheQuotes) {
     EXPECT_FALSE(form->KeyPreview());
     EXPECT_EQ(form->kb->geometry(),
               QRect(form->width() - 157, form->height() - 172 - form->sb1->height(), 157, 172));
+    EXPECT_FALSE(notifier.Visible());
+    form->Notifier = nullptr;
 
     // Typed letters become upper case.
     sendKey(form->Gpcode, Qt::Key_O, QStringLiteral("o"));
