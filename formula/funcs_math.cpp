@@ -203,7 +203,8 @@ bool TGS::binaryCall(const ArgRef& result, int index, const ArgRef* args) {
     const auto b = Operand::resolve(*this, args[1], count, target);
     if (!a || !b)
         return false;
-    Tbian* r = ResultSeries(result, count, writtenFromStart(*this, count));
+    // MOD may end the run at any bar, so it is not sure to write any.
+    Tbian* r = ResultSeries(result, count, op == Binary::Mod ? 0 : writtenFromStart(*this, count));
     double* out = r->Values.data();
     const int first = firstCalcBar(*this);
     for (int i = first; i < count; ++i) {

@@ -20,6 +20,7 @@
 
 struct RunPlan;
 struct PlanStep;
+struct PlannedRecord;
 class StreamGroup;
 
 // K-line style of a price pane: candles or OHLC bars.
@@ -96,7 +97,8 @@ public:
     Tbian* SeriesOf(const ArgRef& ref) const;
     bool NumberOf(const ArgRef& ref, double& value) const;
     // NewSeries for a function that writes bars 0..written-1 itself: only the bars past them
-    // are zeroed when the series is left from an earlier run.
+    // are zeroed when the series is left from an earlier run. A function that may end the run
+    // part-way passes 0, so a bar it never reaches reads 0 as on a first run.
     Tbian* ResultSeries(const ArgRef& name, int count, int written);
     // The series ResultSeries would write into; nullptr when it would make a new one.
     const Tbian* ResultTarget(const ArgRef& name) const { return findSeries(name, true); }
@@ -278,7 +280,7 @@ private:
     bool streamStep(const PlanStep& step, StreamGroup& group);
     bool streamBinary(const PlanStep& step, BinaryOp op, bool single, StreamGroup& group);
     bool streamEma(const PlanStep& step, StreamGroup& group);
-    void addOutputRecord(const PlanStep& step);
+    void addOutputRecord(const PlannedRecord& record);
     // AddParam of a named copy with its entry made at planning.
     void addParamEntry(const PlanStep& step);
 

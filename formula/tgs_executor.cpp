@@ -70,16 +70,18 @@ TGS::BinaryOp operatorOf(const QString& op) {
 }
 
 // The output record of `name`: its own colour, or each of the default colours in turn.
-void planRecord(PlanStep& step, const QString& name, const QString& attributes) {
+PlannedRecord planRecord(const QString& name, const QString& attributes) {
+    PlannedRecord record;
     const QString head = QLatin1String("syline=") + name + QLatin1String("::");
-    step.HasColour = attributes.contains(QLatin1String("color"));
-    if (step.HasColour) {
-        step.Record = head + attributes;
-        return;
+    record.HasColour = attributes.contains(QLatin1String("color"));
+    if (record.HasColour) {
+        record.Record = head + attributes;
+        return record;
     }
     for (int i = 0; i < kDefaultColourCount; ++i)
-        step.DefaultRecords[static_cast<size_t>(i)] =
+        record.DefaultRecords[static_cast<size_t>(i)] =
             head + QLatin1String(kDefaultColours[i]) + QLatin1Char(',') + attributes;
+    return record;
 }
 
 // A call's arguments resolved once, padded so that kernels may read the first few.
@@ -185,7 +187,7 @@ PlanStep TGS::planStatement(const QString& statement) const {
         return step;
     }
     if (step.OutputLine)
-        planRecord(step, name, attributes);
+        step.LineRecord = planRecord(name, attributes);
 
     const int open = IndexOutsideQuotes(rest, QLatin1Char('('));
     const int close = IndexOutsideQuotes(rest, QLatin1Char(')'));
@@ -222,7 +224,7 @@ PlanStep TGS::planStatement(const QString& statement) const {
     step.Left = ArgRef::From(rest);
     step.Right = ArgRef::From(QStringLiteral("1"));
     if (name.isEmpty())
-        planRecord(step, rest, attributes);
+        step.OperandRecord = planRecord(rest, attributes);
     step.ParamRecord = step.Name.Text + QLatin1Char('=') + step.Text;
     step.ParamParsed = parseParamValue(step.Text);
     return step;
@@ -277,7 +279,7 @@ void TGS::runStep(const PlanStep& step) {
         break;
     }
     if (step.OutputLine)
-        addOutputRecord(step);
+        addOutputRecord(step.LineRecord);
     switch (step.What) {
     case PlanStep::Kind::Call:
         if (step.Kernel != nullptr) {
@@ -304,7 +306,7 @@ void TGS::runStep(const PlanStep& step) {
             addParamEntry(step);
             EvalBinaryOp(step.Name, step.Left, BinaryOp::Times, step.Right);
         } else {
-            addOutputRecord(step);
+            addOutputRecord(step.OperandRecord);
         }
         return;
     }
@@ -313,12 +315,12 @@ void TGS::runStep(const PlanStep& step) {
     }
 }
 
-void TGS::addOutputRecord(const PlanStep& step) {
-    if (step.HasColour) {
-        OutputList.Add(step.Record);
+void TGS::addOutputRecord(const PlannedRecord& record) {
+    if (record.HasColour) {
+        OutputList.Add(record.Record);
         return;
     }
-    OutputList.Add(step.DefaultRecords[static_cast<size_t>(m_colorCycle)]);
+    OutputList.Add(record.DefaultRecords[static_cast<size_t>(m_colorCycle)]);
     m_colorCycle = (m_colorCycle + 1) % kDefaultColourCount;
 }
 
@@ -345,9 +347,11 @@ bool TGS::EvalBinaryOp(const ArgRef& result, const ArgRef& left, BinaryOp op, co
     if (!resolve(left, a) || !resolve(right, b))
         return false;
     const int count = BarCount();
-    // An unknown operator leaves the bars as they were. Making the result may move the values
-    // of an operand that is the result itself, so they are addressed after it.
-    Tbian* target = ResultSeries(result, count, op == BinaryOp::Other ? 0 : count);
+    // An unknown operator leaves the bars as they were, and a bitwise one may end the run at any
+    // bar: neither writes every bar for sure. Making the result may move the values of an
+    // operand that is the result itself, so they are addressed after it.
+    const bool writesAll = op != BinaryOp::Other && op != BinaryOp::Or && op != BinaryOp::And;
+    Tbian* target = ResultSeries(result, count, writesAll ? count : 0);
     BinaryRange(op, a.values(), a.number, b.values(), b.number, 0, count, target->Values.data());
     return true;
 }

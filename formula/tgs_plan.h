@@ -17,6 +17,13 @@ using CallKernel = bool (TGS::*)(const ArgRef& result, int op, const ArgRef* arg
 // Arguments a kernel may read; a call's list is padded with empty ones up to this.
 constexpr int MinPlanArgs = 4;
 
+// An output record worked out once: the statement's own colour, or one text per default colour.
+struct PlannedRecord {
+    bool HasColour = false;
+    QString Record;
+    std::array<QString, 6> DefaultRecords;
+};
+
 // One compiled statement with everything Run needs worked out: no text is read when it runs.
 struct PlanStep {
     enum class Kind {
@@ -34,11 +41,11 @@ struct PlanStep {
     QString Text;
     int DrawK = 0;
 
-    // The output record made before the value: the statement's own colour, or one per default.
+    // An output line's record, made before the value; a nameless operand's record of its own
+    // follows it (a nameless output line of one operand makes both).
     bool OutputLine = false;
-    bool HasColour = false;
-    QString Record;
-    std::array<QString, 6> DefaultRecords;
+    PlannedRecord LineRecord;
+    PlannedRecord OperandRecord;
 
     CallKernel Kernel = nullptr;
     int Op = 0;

@@ -279,7 +279,7 @@ bool TGS::streamBinary(const PlanStep& step, BinaryOp op, bool single, StreamGro
     if (!group.Accepts(ResultTarget(step.Name), count, count))
         group.Flush();
     if (step.OutputLine)
-        addOutputRecord(step);
+        addOutputRecord(step.LineRecord);
     if (single) {
         addParamEntry(step);
         // The copy's operands are resolved after its parameter entry, as the step does.
@@ -320,7 +320,7 @@ bool TGS::streamEma(const PlanStep& step, StreamGroup& group) {
     if (!group.Accepts(ResultTarget(step.Name), bars, std::max(count, bars)))
         group.Flush();
     if (step.OutputLine)
-        addOutputRecord(step);
+        addOutputRecord(step.LineRecord);
     Tbian* r = ResultSeries(step.Name, count, bars);
     StreamTask task;
     task.What = StreamTask::Kind::Ema;

@@ -87,6 +87,11 @@ TEST_F(ExecutorTest, OutputRecordsByteForByte) {
           QStringLiteral("syline=c1::coloryellow,"), QStringLiteral("syline=d::colormagenta,"),
           QStringLiteral("syline=e::colorgreen,"), QStringLiteral("syline=f::colorgray,"),
           QStringLiteral("syline=g::colorblue,"), QStringLiteral("syline=h::colorwhite,")}},
+        // A nameless output line makes its own record before the operand's; both used to be
+        // the operand's (syline=c::colorwhite, syline=c::coloryellow,).
+        {":C", {QStringLiteral("syline=::colorwhite,"), QStringLiteral("syline=c::coloryellow,")}},
+        // Used to give syline=z:c::colorwhite, though z:c is no operand.
+        {":Z:C", {QStringLiteral("syline=::colorwhite,")}},
     };
     for (const RecordCase& c : cases) {
         install(c.formula);
@@ -231,6 +236,41 @@ TEST_F(ExecutorTest, FunctionFailureEndsTheRunAtItsStatement) {
     EXPECT_NO_THROW(install("A:=C;X:=LN(0);Y:=X|1;B:=C"));
     EXPECT_EQ(HandledExceptionCount(), before + 3);
     EXPECT_EQ(gs.FindSeries(QStringLiteral("b")), nullptr);
+}
+
+struct EndedRunCase {
+    const char* formula;
+    const char* changed; // the series whose last value the second run sees changed
+    double value;
+    Series first;
+    Series again;
+};
+
+TEST(ExecutorEndedRunTest, BarsTheEndingStatementNeverReachedReadZero) {
+    // The second run used to leave the first run's value at the bar it never reached: [5, 7]
+    // and [2, 3].
+    const EndedRunCase cases[] = {
+        {"D:=C&C", "close", 1e300, {5, 7}, {5, 0}},
+        {"D:=MOD(C,V)", "vol", 0, {2, 3}, {2, 0}},
+    };
+    for (const EndedRunCase& c : cases) {
+        RecordingMessageSink sink;
+        ScopedMessageSink scope(&sink);
+        TGS gs;
+        gs.AddSeriesData(QStringLiteral("close"), Series{5, 7}, 2);
+        gs.AddSeriesData(QStringLiteral("vol"), Series{3, 4}, 2);
+        ASSERT_TRUE(gs.SetFormula(QString::fromLatin1(c.formula))) << c.formula;
+        const auto d = [&gs] {
+            const Tbian* s = gs.FindSeries(QStringLiteral("d"));
+            return s == nullptr ? Series{} : Series(s->Values.begin(), s->Values.begin() + 2);
+        };
+        EXPECT_EQ(d(), c.first) << c.formula;
+        gs.FindVariable(QString::fromLatin1(c.changed))->Values[1] = c.value;
+        const int before = HandledExceptionCount();
+        gs.Run();
+        EXPECT_EQ(HandledExceptionCount(), before + 1) << c.formula;
+        EXPECT_EQ(d(), c.again) << c.formula;
+    }
 }
 
 TEST_F(ExecutorTest, MacdThroughTemporariesMatchesTheHandComputation) {

@@ -2,7 +2,9 @@
 // program gives one statement at a time: a barrier call after every statement keeps each alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -36,9 +38,11 @@ struct Outcome {
 };
 
 // Compiles `text` and runs it over `bars` closes (highs one above), `runs` times; with
-// `barriers` a call that is never held back follows every compiled statement. The variables of
-// the last run, the barriers' (ZZ...) left out.
-Outcome runProgram(const QString& text, int bars, int runs = 1, bool barriers = false) {
+// `barriers` a call that is never held back follows every compiled statement; with `lastClose`
+// the last run sees the last close made that. The variables and failures of the last run, the
+// barriers' (ZZ...) left out.
+Outcome runProgram(const QString& text, int bars, int runs = 1, bool barriers = false,
+                   std::optional<double> lastClose = std::nullopt) {
     TGS gs;
     const Series close = walk(bars, 11);
     Series high = close;
@@ -53,9 +57,13 @@ Outcome runProgram(const QString& text, int bars, int runs = 1, bool barriers = 
         if (barriers)
             gs.Statements.Add(QStringLiteral("ZZ%1:=MOD(1,7)").arg(i));
     }
-    const int before = HandledExceptionCount();
-    for (int i = 0; i < runs; ++i)
+    for (int i = 1; i < runs; ++i)
         gs.Run();
+    if (lastClose)
+        gs.FindVariable(QStringLiteral("close"))->Values[static_cast<size_t>(bars - 1)] =
+            *lastClose;
+    const int before = HandledExceptionCount();
+    gs.Run();
     Outcome out;
     out.failures = HandledExceptionCount() - before;
     out.outputs = gs.OutputList.Lines();
@@ -86,6 +94,10 @@ void expectSame(const Outcome& got, const Outcome& want, const std::string& labe
     }
 }
 
+// Nameless output lines: of one operand (the line's record, then the operand's), of a name
+// that is no operand, and of an expression.
+const char* const kNamelessLines = "A:EMA(C,3);B:EMA(C,4);:C;:A,COLORRED;:Z:C;:A-B;";
+
 const char* const kPrograms[] = {
     // MACD as the built-in writes it.
     "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;"
@@ -106,6 +118,10 @@ const char* const kPrograms[] = {
     "A:EMA(C,3);B:EMA(NOSUCH,4);D:A/0;E:EMA(D,2)-A;",
     // The data itself written in the middle.
     "A:=EMA(CLOSE,4);CLOSE:=CLOSE*2;B:=EMA(CLOSE,4);D:=A-B;",
+    kNamelessLines,
+    // A bitwise operator and MOD end the run at the bar that is no 64-bit integer.
+    "A:=EMA(C,3);B:=EMA(C,4);D:=C&A;E:=EMA(D,2);",
+    "A:=EMA(C,3);B:=EMA(C,4);D:=MOD(C,7)+A;E:=EMA(D,2);",
 };
 
 TEST(SideBySide, EqualsTheProgramRunOneStatementAtATime) {
@@ -126,6 +142,44 @@ TEST(SideBySide, TheTenthRunEqualsTheFirst) {
             continue; // it rewrites its own data
         expectSame(runProgram(text, 1000, 10), runProgram(text, 1000, 1), program);
     }
+}
+
+// A run over changed data gives every variable a first run over that data makes, also when
+// the change ends the run inside a statement (the last close no 64-bit integer): the bars that
+// statement never reaches read 0, not the values the earlier run left there.
+TEST(SideBySide, ARunOverChangedDataEqualsAFirstRunOverIt) {
+    const double lastClose = 1e300;
+    for (const char* program : kPrograms) {
+        const QString text = QString::fromLatin1(program);
+        if (text.contains(QLatin1String("CLOSE:=")))
+            continue; // it rewrites its own data
+        for (const bool barriers : {false, true}) {
+            for (const int bars : {5, 300}) {
+                const Outcome first = runProgram(text, bars, 1, barriers, lastClose);
+                Outcome again = runProgram(text, bars, 2, barriers, lastClose);
+                // Variables of statements the ended run never reached keep the earlier run's.
+                std::erase_if(again.vars, [&first](const auto& var) {
+                    return std::none_of(first.vars.begin(), first.vars.end(),
+                                        [&var](const auto& v) { return v.first == var.first; });
+                });
+                expectSame(again, first,
+                           std::string(program) + " bars " + std::to_string(bars) +
+                               (barriers ? " one at a time" : ""));
+            }
+        }
+    }
+}
+
+// Under the side-by-side plan too, a nameless output line writes its own record (empty name)
+// before its operand's; both used to be the operand's (syline=c::..., syline=z:c::...).
+TEST(SideBySide, NamelessOutputLinesWriteTheirOwnRecords) {
+    const Outcome got = runProgram(QString::fromLatin1(kNamelessLines), 300);
+    EXPECT_EQ(got.outputs,
+              (QStringList{
+                  QStringLiteral("syline=a::colorwhite,"), QStringLiteral("syline=b::coloryellow,"),
+                  QStringLiteral("syline=::colormagenta,"), QStringLiteral("syline=c::colorgreen,"),
+                  QStringLiteral("syline=::colorred"), QStringLiteral("syline=a::colorred"),
+                  QStringLiteral("syline=::colorgray,"), QStringLiteral("syline=::colorblue,")}));
 }
 
 // MACD through the engine against the one-loop hand computation of its definition.
