@@ -157,6 +157,8 @@ TEST(EditFuncText, JoinsInFixedOrder) {
                        QStringLiteral(" 3 ")};
     parts.Params[1] = {QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("9"),
                        QStringLiteral("  ")}; // empty default: the parameter disappears
+    parts.Params[2] = {QStringLiteral("P"), QStringLiteral("1"), QString(),
+                       QStringLiteral("5")}; // so does one with an empty maximum
     parts.Params[5] = {QStringLiteral("K"), QStringLiteral("9"), QStringLiteral("1"),
                        QStringLiteral("x")}; // not checked: only the compile check applies
     parts.Body = list({"A:MA(C,N);", ""});

@@ -57,6 +57,7 @@ TEST(HitRegion, KLineWindowsBoardAndTabBar) {
                     {"splitter left of the strip", 39, 290, HitCode::None},
                     {"window 1", 100, 291, HitCode::Window0 + 1},
                     {"window 2", 100, 500, HitCode::Window0 + 2},
+                    {"window 2's bottom row", 100, 581, HitCode::None},
                     {"tab bar", 100, 582, HitCode::TabBar},
                     {"tab bar ends before the right strip", 618, 590, HitCode::None},
                 });

@@ -177,6 +177,11 @@ TEST_F(ChartMouse, TwoAnchorLineIsPlacedByPressDragAndRelease) {
     move({b.x(), -50});
     EXPECT_EQ(chart.CursorY, chart.Panes[0]->PlotRect.Top);
     EXPECT_FLOAT_EQ(chart.NewLine->Prices[1], priceAt(chart.Panes[0]->PlotRect.Top));
+    // And a point right of it on its last column.
+    const int lastColumn = chart.Panes[0]->PlotRect.Right - 1;
+    move({chart.width() + 50, b.y()});
+    EXPECT_EQ(chart.CursorX, lastColumn);
+    EXPECT_EQ(chart.NewLine->Bars[1], barAt(lastColumn));
     release(b);
     EXPECT_EQ(chart.DrawMode, 0);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);

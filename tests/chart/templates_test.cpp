@@ -60,8 +60,10 @@ TEST(TemplateList, RowsAndTheirText) {
 }
 
 TEST(TemplateList, FindingATemplate) {
-    const QString text = u8("t,a,b,c\r\nT,x\r\ntrail,a,b,\r\ngap,a,,b\r\none,\r\nt,second\r\n"
-                            "many,f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,f12\r\nten,1,2,3,4,5,6,7,8,9,10");
+    const QString text =
+        u8("t,a,b,c\r\nT,x\r\ntrail,a,b,\r\ngap,a,,b\r\none,\r\nt,second\r\n"
+           "many,f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,f12\r\nten,1,2,3,4,5,6,7,8,9,10\r\n"
+           "s, a , b ,c");
     struct Case {
         const char* name;
         QStringList names;
@@ -75,6 +77,7 @@ TEST(TemplateList, FindingATemplate) {
         {"one", {}, 1},
         {"many", list({"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10"}), 10},
         {"ten", list({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}), 10},
+        {"s", list({"a", "b", "c"}), 3}, // each name trimmed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,6 +32,8 @@ const Case kWindowCases[] = {
     {"SUM(C,9)", {{"close", k1234}}, {1, 3, 6, 10}},
     {"COUNT(X,2)", {{"close", k1234}, {"x", {0, 0, 1, 1}}}, {0, 0, 1, 2}},
     {"COUNT(C,0)", {{"close", {1, -1, 2}}}, {1, 1, 2}},
+    // A bar leaving the window takes its count back only when it was counted.
+    {"COUNT(C,2)", {{"close", {1, -1, 2, 3}}}, {1, 1, 1, 2}},
     {"REF(C,1)", {{"close", {1, 2, 3}}}, {1, 1, 2}},
     {"REF(C,0)", {{"close", {1, 2, 3}}}, {1, 2, 3}},
     {"REF(C,5)", {{"close", {1, 2, 3}}}, {1, 1, 1}},

@@ -148,6 +148,18 @@ TEST(HttpDate, ZonesAndShortYearsGiveTheSameInstant) {
         EXPECT_FALSE(ParseHttpDate(bad).isValid()) << bad;
 }
 
+TEST(HttpDate, TwoDigitYearsFallIn1970To2069) {
+    const std::pair<const char*, int> cases[] = {
+        {"Friday, 12-Jul-69 02:00:05 GMT", 2069},
+        {"Sunday, 12-Jul-70 02:00:05 GMT", 1970},
+        {"Fri, 12 Jul 69 02:00:05 GMT", 2069},
+        {"Sun, 12 Jul 70 02:00:05 GMT", 1970},
+    };
+    for (const auto& [header, year] : cases)
+        EXPECT_EQ(ParseHttpDate(header), QDateTime(QDate(year, 7, 12), QTime(2, 0, 5), Qt::UTC))
+            << header;
+}
+
 namespace {
 
 class AsyncGet : public WorkFolder {
