@@ -63,7 +63,7 @@ TEST(TemplateList, FindingATemplate) {
     const QString text =
         u8("t,a,b,c\r\nT,x\r\ntrail,a,b,\r\ngap,a,,b\r\none,\r\nt,second\r\n"
            "many,f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,f12\r\nten,1,2,3,4,5,6,7,8,9,10\r\n"
-           "s, a , b ,c");
+           "s, a , b ,c\r\nlast,a, b");
     struct Case {
         const char* name;
         QStringList names;
@@ -78,6 +78,7 @@ TEST(TemplateList, FindingATemplate) {
         {"many", list({"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10"}), 10},
         {"ten", list({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}), 10},
         {"s", list({"a", "b", "c"}), 3}, // each name trimmed
+        {"last", list({"a", "b"}), 2},   // the last one too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
