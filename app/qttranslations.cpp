@@ -16,7 +16,8 @@ QtChineseTexts::QtChineseTexts() {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const char* catalogue : kCatalogues) {
         auto translator = std::make_unique<QTranslator>();
-        if (translator->load(chinese, QString::fromLatin1(catalogue), QStringLiteral("_"), folder) &&
+        if (translator->load(chinese, QString::fromLatin1(catalogue), QStringLiteral("_"),
+                             folder) &&
             QCoreApplication::installTranslator(translator.get()))
             m_translators.push_back(std::move(translator));
     }

@@ -22,5 +22,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<QTranslator>> m_translators;
+    // The default locale before the object, given back at its end.
     QLocale m_previousLocale;
 };

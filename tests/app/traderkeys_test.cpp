@@ -5,12 +5,12 @@
 
 #include <functional>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -62,7 +62,9 @@ TEST_F(TraderKeys, PageKeysInTheChartStepThroughTheQuoteListRoundItsEnds) {
     const struct {
         Qt::Key key;
         int row;
-    } steps[] = {{Qt::Key_PageDown, 0}, {Qt::Key_PageUp, last}, {Qt::Key_PageUp, last - 1},
+    } steps[] = {{Qt::Key_PageDown, 0},
+                 {Qt::Key_PageUp, last},
+                 {Qt::Key_PageUp, last - 1},
                  {Qt::Key_PageDown, last}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.row);
@@ -73,6 +75,7 @@ TEST_F(TraderKeys, PageKeysInTheChartStepThroughTheQuoteListRoundItsEnds) {
     }
     // Only the first press of the grey keys: not the keypad's, not the auto-repeat.
     Press(Qt::Key_PageDown, Qt::KeypadModifier);
+    ASSERT_EQ(Form().focusWidget(), Form().GP1);
     QKeyEvent repeated(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(Form().focusWidget(), &repeated);
     EXPECT_EQ(List()->ItemIndex(), last);
@@ -170,8 +173,8 @@ public:
             Seen.Caption = box->windowTitle();
             Seen.Text = box->text();
             for (QAbstractButton* button : box->buttons())
-                Seen.Buttons << button->text().remove(QRegularExpression(QStringLiteral(
-                                    "\\(&.\\)|&")));
+                Seen.Buttons << button->text().remove(
+                    QRegularExpression(QStringLiteral("\\(&.\\)|&")));
             m_answer(*box);
         });
         m_timer.start();
@@ -196,7 +199,8 @@ TEST_F(TraderKeys, EnterOnTheDeleteAllQuestionKeepsTheLines) {
     palette.show();
 
     // Enter used to answer Yes, under the application's title and with English buttons.
-    BoxAnswerer enter([](QMessageBox& box) { QTest::keyClick(box.windowHandle(), Qt::Key_Return); });
+    BoxAnswerer enter(
+        [](QMessageBox& box) { QTest::keyClick(box.windowHandle(), Qt::Key_Return); });
     QTest::mouseClick(palette.Button(TDrawLine::DeleteButton), Qt::LeftButton);
     EXPECT_EQ(enter.Seen.Caption, QStringLiteral("删除全部画线提示"));
     EXPECT_EQ(enter.Seen.Text, QStringLiteral("您要删除该品种所有画线吗?"));
@@ -204,9 +208,8 @@ TEST_F(TraderKeys, EnterOnTheDeleteAllQuestionKeepsTheLines) {
     EXPECT_EQ(chart.FsPricePane->DrawnLines.size(), 1U);
     EXPECT_EQ(chart.Panes[2]->DrawnLines.size(), 1U);
 
-    BoxAnswerer yes([](QMessageBox& box) {
-        QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
-    });
+    BoxAnswerer yes(
+        [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton); });
     QTest::mouseClick(palette.Button(TDrawLine::DeleteButton), Qt::LeftButton);
     EXPECT_EQ(yes.Seen.Caption, QStringLiteral("删除全部画线提示"));
     EXPECT_TRUE(chart.FsPricePane->DrawnLines.empty());
