@@ -15,9 +15,12 @@ void BoxMessageSink::Report(const QString& text) {
     qDebug().noquote() << text;
 }
 
-bool BoxMessageSink::Confirm(const QString& text) {
-    QMessageBox box(QMessageBox::Question, ApplicationTitle(), text,
-                    QMessageBox::Yes | QMessageBox::No);
+bool BoxMessageSink::Confirm(const Question& question) {
+    QMessageBox box(QMessageBox::Question,
+                    question.Caption.isEmpty() ? ApplicationTitle() : question.Caption,
+                    question.Text, QMessageBox::Yes | QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(question.Default == DefaultButton::Yes ? QMessageBox::Yes
+                                                                : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -15,6 +15,7 @@
 
 class AsyncHttpGet;
 struct AsyncReply;
+class MainWindowHooks;
 class QAction;
 class QFileDialog;
 class QLabel;
@@ -408,6 +409,9 @@ private:
     // so no event reaches a half-destroyed window.
     QObject* m_keyHook = nullptr;
     QObject* m_widgetHook = nullptr;
+    // What the charts reach of this window (Page Up/Down, signal lines), installed with the
+    // working screen and removed with the window.
+    std::unique_ptr<MainWindowHooks> m_hooks;
     // Set once the window has been closed: waits and retries of the login end.
     bool m_closing = false;
     bool m_workingScreenBuilt = false;

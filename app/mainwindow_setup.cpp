@@ -20,6 +20,7 @@
 #include "app/localfiles.h"
 #include "app/zipentry.h"
 #include "chart/gp.h"
+#include "chart/mainhooks.h"
 #include "marketdata/gplist.h"
 #include "marketdata/imgss.h"
 #include "platform/delphi.h"
@@ -58,6 +59,7 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    m_hooks.reset();
     delete m_keyHook;
     delete m_widgetHook;
     delete m_frameHook;

@@ -70,6 +70,9 @@ void TForm1::ShowQuoteView(bool AShow) {
             chart->RequestTimer.start();
         }
     }
+    // Up, Down and Enter work in the list at once.
+    if (QuoteList != nullptr)
+        QuoteList->ListBox->setFocus();
 }
 
 void TForm1::openRecord(TStockInfo* record, bool viaQuoteList) {
@@ -91,6 +94,9 @@ void TForm1::openRecord(TStockInfo* record, bool viaQuoteList) {
         GP1->show();
     }
     hideIfShown(StockList);
+    // The chart's keys (Page Up/Down, Alt + digit) work at once, wherever the focus was.
+    if (shown(GP1))
+        GP1->setFocus();
 }
 
 void TForm1::ShowProduct(int AIndex) {
@@ -317,10 +323,12 @@ bool TForm1::previewKey(QObject* watched, QEvent* event) {
     if ((receiver != this && !isAncestorOf(receiver)) || webp->isAncestorOf(receiver))
         return false;
     const auto* keyEvent = static_cast<const QKeyEvent*>(event);
+    // A key pressed with Alt or Ctrl types no character: Alt + digit belongs to the chart.
+    const bool typed = (keyEvent->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) == 0;
     bool consumed = false;
     Guarded([&] {
         consumed = FormKeyDown(keyEvent->key());
-        consumed = FormKeyPress(keyEvent->text()) || consumed;
+        consumed = (typed && FormKeyPress(keyEvent->text())) || consumed;
     });
     return consumed;
 }

@@ -8,6 +8,7 @@
 #include "app/forms.h"
 #include "app/localfiles.h"
 #include "app/mainwindow.h"
+#include "app/qttranslations.h"
 #include "app/singleinstance.h"
 #include "app/splash.h"
 #include "app/webpanel.h"
@@ -86,6 +87,7 @@ int RunProgram(int argc, char** argv) {
 
     PrepareWebPanelBeforeApplication();
     QApplication app(argc, argv);
+    const QtChineseTexts qtTexts;
     BoxMessageSink boxes;
     ScopedMessageSink sink(&boxes);
 

@@ -21,6 +21,7 @@
 #include "app/zdpfile.h"
 #include "chart/fsshow.h"
 #include "chart/gp.h"
+#include "chart/mainhooks.h"
 #include "marketdata/gplist.h"
 #include "marketdata/imgss.h"
 #include "platform/daytime.h"
@@ -52,6 +53,19 @@ void WaitResponsive(int ms) {
 int ProductRows(const TGPLIST& list) {
     return list.ListBox->Count();
 }
+
+// What the charts reach of the main window, installed for the lifetime of the object.
+class FormHooks : public MainWindowHooks {
+public:
+    explicit FormHooks(TForm1& form) : m_form(form) {}
+    QString SignalText() const override { return m_form.SignalText; }
+    void PreviousInstrument() override { m_form.SelectPrevProduct(); }
+    void NextInstrument() override { m_form.SelectNextProduct(); }
+
+private:
+    TForm1& m_form;
+    ScopedMainHooks m_installed{this};
+};
 
 } // namespace
 
@@ -133,6 +147,8 @@ void TForm1::BuildWorkingScreen() {
     for (auto& pane : GP1->Panes)
         pane->ZhouQi = static_cast<int>(TWeekStyle::wsDay);
     GP1->Week = PeriodCaption(TWeekStyle::wsDay);
+    // Page Up and Page Down in the chart step through the quote list.
+    m_hooks = std::make_unique<FormHooks>(*this);
     SetKeyPreview(true);
 
     StockList = new TGPLIST(nullptr);
@@ -157,6 +173,9 @@ void TForm1::BuildWorkingScreen() {
         chart->SetShowBoard(false);
         chart->SetShowMenu(false);
         chart->SetShowBar3d(false);
+        // The quote list takes the keys a mini chart would get (hovered or pressed), so no key
+        // changes a mini chart's view and the list's keys keep working.
+        chart->setFocusProxy(QuoteList->ListBox);
         chart->show();
         // A number that is no row of the product table leaves the chart empty.
         const int product = MiniProducts[i];

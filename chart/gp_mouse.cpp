@@ -401,7 +401,8 @@ void TGP::ForgetSelectedLine() {
 void TGP::DeleteLinesCommand() {
     TGS* target = DrawTarget();
     const bool removed = target != nullptr && target->DeleteSelectedLine();
-    if (!removed && Messages().Confirm(QStringLiteral("您要删除该品种所有画线吗?"))) {
+    if (!removed && Messages().Confirm({QStringLiteral("您要删除该品种所有画线吗?"),
+                                        QStringLiteral("删除全部画线提示"), DefaultButton::No})) {
         FsPricePane->ClearDrawnLines();
         FsLowerPane->ClearDrawnLines();
         for (auto& pane : Panes)

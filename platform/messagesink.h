@@ -7,6 +7,18 @@
 #include <QList>
 #include <QString>
 
+// The button of a Yes/No question that Enter presses.
+enum class DefaultButton { Yes, No };
+
+// A Yes/No question: its text, the caption of its box ('' for the application's title) and the
+// button Enter presses.
+struct Question {
+    QString Text;
+    QString Caption;
+    DefaultButton Default = DefaultButton::Yes;
+    bool operator==(const Question&) const = default;
+};
+
 // Where the terminal's user-facing messages go. The application installs a sink that shows
 // modal boxes; libraries and tests never block on one.
 class MessageSink {
@@ -18,7 +30,7 @@ public:
     // diagnostics only.
     virtual void Report(const QString& text) = 0;
     // A Yes/No question; true means Yes.
-    virtual bool Confirm(const QString& text) { return (void)text, false; }
+    virtual bool Confirm(const Question& question) { return (void)question, false; }
 };
 
 // The sink in force. Never null: by default a sink that writes to stderr and answers No.
@@ -31,13 +43,13 @@ class RecordingMessageSink : public MessageSink {
 public:
     void ShowMessage(const QString& text) override { Shown.push_back(text); }
     void Report(const QString& text) override { Reported.push_back(text); }
-    bool Confirm(const QString& text) override {
-        Asked.push_back(text);
+    bool Confirm(const Question& question) override {
+        Asked.push_back(question);
         return Answer;
     }
     QList<QString> Shown;
     QList<QString> Reported;
-    QList<QString> Asked;
+    QList<Question> Asked;
     bool Answer = false;
 };
 

@@ -19,8 +19,7 @@ namespace {
 class NavigationTest : public PeerFormTest {
 protected:
     TForm1& LoggedIn() {
-        Type(u"13800138000"_s, u"demo"_s);
-        Form().Button1Click();
+        LogIn();
         EXPECT_NE(Form().GP1, nullptr);
         return Form();
     }

@@ -79,6 +79,11 @@ protected:
         Form().le_userphone->setText(phone);
         Form().le_phoneyz->setText(password);
     }
+    // Logs in with the peer's account; the working screen is built when it returns.
+    void LogIn() {
+        Type(QStringLiteral("13800138000"), QStringLiteral("demo"));
+        Form().Button1Click();
+    }
     QString PeerAddress() const { return QStringLiteral("127.0.0.1:") + QString::number(m_port); }
     void WriteFile(const QString& name, const QByteArray& bytes) {
         QFile file(m_dir.filePath(name));

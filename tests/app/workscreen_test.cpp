@@ -55,10 +55,6 @@ TEST(MiniProductFile, AChoiceLandsOnItsOwnLine) {
 
 class WorkScreenTest : public PeerFormTest {
 protected:
-    void LogIn() {
-        Type(QStringLiteral("13800138000"), QStringLiteral("demo"));
-        Form().Button1Click();
-    }
     QString ProductCode(int row) {
         return Form().ProductList->Stocks(row).Head.StockCode.text();
     }

@@ -365,7 +365,10 @@ TEST_F(ChartLines, DeleteWithoutASelectionAsksBeforeClearingEveryWindow) {
     hover(middle()); // hovered, never pressed: not selected
     sink.Answer = false;
     chart.DeleteLinesCommand();
-    EXPECT_EQ(sink.Asked.size(), 1);
+    // The question used to come under the application's title with Yes as Enter's answer.
+    const Question asked{QStringLiteral("您要删除该品种所有画线吗?"),
+                         QStringLiteral("删除全部画线提示"), DefaultButton::No};
+    EXPECT_EQ(sink.Asked, QList<Question>{asked});
     EXPECT_EQ(lines().size(), 1U);
     sink.Answer = true;
     chart.DeleteLinesCommand();

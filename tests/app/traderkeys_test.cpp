@@ -1,0 +1,219 @@
+// A trader's keys on the logged-in main window: real key and mouse events where the window's
+// focus is, on the window as the login builds it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/boxsink.h"
+#include "app/qttranslations.h"
+#include "chart/drawline.h"
+#include "chart/gp.h"
+#include "formula/xxline.h"
+#include "marketdata/gplist.h"
+#include "peerform.h"
+
+namespace {
+
+class TraderKeys : public PeerFormTest {
+protected:
+    void SetUp() override {
+        LogIn();
+        ASSERT_NE(Form().GP1, nullptr);
+        ASSERT_GT(Rows(), 2);
+    }
+    TGListBox* List() { return Form().QuoteList->ListBox; }
+    int Rows() { return List()->Count(); }
+    QString Code(int row) { return List()->Object(row)->Head.StockCode.text(); }
+    bool ChartShown() { return Form().GP1->isVisibleTo(&Form()); }
+    // A key pressed and released wherever the window's keyboard focus is.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Form().windowHandle(), key, modifiers);
+    }
+    // A click on the first row of the quote list, `downs` times Down (End when -1), Enter.
+    void OpenFromTheList(int downs) {
+        QTest::mouseClick(List(), Qt::LeftButton, {}, QPoint(30, QuoteRowHeight / 2));
+        if (downs < 0)
+            Press(Qt::Key_End);
+        for (int i = 0; i < downs; ++i)
+            Press(Qt::Key_Down);
+        Press(Qt::Key_Return);
+    }
+};
+
+TEST_F(TraderKeys, PageKeysInTheChartStepThroughTheQuoteListRoundItsEnds) {
+    const int last = Rows() - 1;
+    OpenFromTheList(-1);
+    ASSERT_TRUE(ChartShown());
+    ASSERT_EQ(Form().GP1->StkLabel, Code(last));
+    // Page Down on the last row used to leave the chart where it was: the charts called the
+    // do-nothing commands, the window's own were never installed.
+    const struct {
+        Qt::Key key;
+        int row;
+    } steps[] = {{Qt::Key_PageDown, 0},
+                 {Qt::Key_PageUp, last},
+                 {Qt::Key_PageUp, last - 1},
+                 {Qt::Key_PageDown, last}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.row);
+        Press(step.key);
+        EXPECT_EQ(List()->ItemIndex(), step.row);
+        EXPECT_EQ(Form().GP1->StkLabel, Code(step.row));
+        EXPECT_TRUE(ChartShown());
+    }
+    // Only the first press of the grey keys: not the keypad's, not the auto-repeat.
+    Press(Qt::Key_PageDown, Qt::KeypadModifier);
+    ASSERT_EQ(Form().focusWidget(), Form().GP1);
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(Form().focusWidget(), &repeated);
+    EXPECT_EQ(List()->ItemIndex(), last);
+    EXPECT_EQ(Form().GP1->StkLabel, Code(last));
+}
+
+TEST_F(TraderKeys, AltDigitSetsTheChartsWindowsAndNoModifiedKeyOpensThePicker) {
+    OpenFromTheList(0);
+    Press(Qt::Key_F5);
+    ASSERT_FALSE(Form().GP1->ShowFs);
+    ASSERT_NE(Form().GP1->TechWindows, 2);
+    // Alt+2 used to open the picker holding "2" and leave the windows as they were.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int windows;
+    } keys[] = {{Qt::Key_2, Qt::AltModifier, 2},
+                {Qt::Key_0, Qt::AltModifier, 10},
+                {Qt::Key_3, Qt::AltModifier, 3},
+                {Qt::Key_5, Qt::ControlModifier, 3},
+                {Qt::Key_G, Qt::ControlModifier, 3}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.windows);
+        Press(k.key, k.modifiers);
+        EXPECT_EQ(Form().GP1->TechWindows, k.windows);
+        EXPECT_TRUE(Form().kb->isHidden());
+        EXPECT_TRUE(Form().KeyPreview());
+    }
+    // A digit alone still opens the picker.
+    Press(Qt::Key_5);
+    EXPECT_FALSE(Form().kb->isHidden());
+    EXPECT_EQ(Form().Gpcode->text(), QStringLiteral("5"));
+}
+
+TEST_F(TraderKeys, BackInTheQuoteViewTheListTakesTheKeysAndTheMiniChartsNone) {
+    const auto navigationItem = [&](const QString& caption) -> QLabel* {
+        Form().ShowNavGroup(0);
+        for (QLabel* item : Form().lb)
+            if (item->text() == caption)
+                return item;
+        return nullptr;
+    };
+    const struct {
+        const char* way;
+        std::function<void()> back;
+    } ways[] = {
+        {"Escape", [&] { Press(Qt::Key_Escape); }},
+        {"贵金属行情",
+         [&] {
+             QLabel* item = navigationItem(QStringLiteral("贵金属行情"));
+             ASSERT_NE(item, nullptr);
+             QTest::mouseClick(item, Qt::LeftButton);
+         }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        OpenFromTheList(0);
+        ASSERT_TRUE(ChartShown());
+        w.back();
+        ASSERT_FALSE(ChartShown());
+        // Down and Enter used to reach the first mini chart: the list stayed on row 0 and the
+        // mini chart turned into an empty K-line view.
+        Press(Qt::Key_Down);
+        EXPECT_EQ(List()->ItemIndex(), 1);
+        // The pointer passing over a mini chart takes the keys no more.
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(Form().MiniChart1, &enter);
+        Press(Qt::Key_Return);
+        EXPECT_EQ(List()->ItemIndex(), 1);
+        EXPECT_TRUE(ChartShown());
+        EXPECT_EQ(Form().GP1->StkLabel, Code(1));
+        for (TGP* mini : Form().MiniCharts())
+            EXPECT_TRUE(mini->ShowFs);
+        Press(Qt::Key_Escape);
+    }
+}
+
+// What a message box showed before a key or a click answered it.
+struct BoxSeen {
+    QString Caption;
+    QString Text;
+    QStringList Buttons; // as read, without the keyboard mnemonic
+};
+
+// Watches for the next modal message box, notes it and answers it with `answer`.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(std::function<void(QMessageBox&)> answer) : m_answer(std::move(answer)) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            m_timer.stop();
+            Seen.Caption = box->windowTitle();
+            Seen.Text = box->text();
+            for (QAbstractButton* button : box->buttons())
+                Seen.Buttons << button->text().remove(
+                    QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+            m_answer(*box);
+        });
+        m_timer.start();
+    }
+    BoxSeen Seen;
+
+private:
+    std::function<void(QMessageBox&)> m_answer;
+    QTimer m_timer;
+};
+
+TEST_F(TraderKeys, EnterOnTheDeleteAllQuestionKeepsTheLines) {
+    const QtChineseTexts chinese;
+    ASSERT_GT(chinese.Installed(), 0) << "Qt's translations are not installed";
+    BoxMessageSink boxes;
+    ScopedMessageSink sink(&boxes);
+    OpenFromTheList(0);
+    TGP& chart = *Form().GP1;
+    chart.FsPricePane->DrawnLines.push_back(std::make_unique<XXLine>());
+    chart.Panes[2]->DrawnLines.push_back(std::make_unique<XXLine>());
+    TDrawLine palette([&] { return &chart; });
+    palette.show();
+
+    // Enter used to answer Yes, under the application's title and with English buttons.
+    BoxAnswerer enter(
+        [](QMessageBox& box) { QTest::keyClick(box.windowHandle(), Qt::Key_Return); });
+    QTest::mouseClick(palette.Button(TDrawLine::DeleteButton), Qt::LeftButton);
+    EXPECT_EQ(enter.Seen.Caption, QStringLiteral("删除全部画线提示"));
+    EXPECT_EQ(enter.Seen.Text, QStringLiteral("您要删除该品种所有画线吗?"));
+    EXPECT_EQ(enter.Seen.Buttons, (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
+    EXPECT_EQ(chart.FsPricePane->DrawnLines.size(), 1U);
+    EXPECT_EQ(chart.Panes[2]->DrawnLines.size(), 1U);
+
+    BoxAnswerer yes(
+        [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton); });
+    QTest::mouseClick(palette.Button(TDrawLine::DeleteButton), Qt::LeftButton);
+    EXPECT_EQ(yes.Seen.Caption, QStringLiteral("删除全部画线提示"));
+    EXPECT_TRUE(chart.FsPricePane->DrawnLines.empty());
+    EXPECT_TRUE(chart.Panes[2]->DrawnLines.empty());
+}
+
+} // namespace
