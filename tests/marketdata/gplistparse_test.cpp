@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "marketdata/gplistfixtures.h"
+#include "nondatafixtures.h"
 
 namespace {
 
@@ -118,6 +119,12 @@ TEST(ParseStockList, AFailingRowEndsTheParse) {
         EXPECT_EQ(result.Entries.size(), c.entries) << c.name;
         EXPECT_EQ(result.Complete, c.complete) << c.name;
     }
+}
+
+TEST(ParseStockList, NoPageOrDamagedAnswerListsAStock) {
+    // Only an answer that lists a stock replaces the saved list.
+    for (const NonDataAnswer& a : NonDataAnswers())
+        EXPECT_TRUE(parseStockList(a.Body).Entries.empty()) << a.Name.toStdString();
 }
 
 TEST(ParseStockList, DropsRowsPastTheCapacity) {
