@@ -122,6 +122,12 @@ QList<CalendarRow> ParseCalendar(const QString& text) {
     return rows;
 }
 
+bool HoldsCalendarBlock(const QString& text) {
+    const QString open = QStringLiteral("<calendar>");
+    const qsizetype start = text.indexOf(open);
+    return start >= 0 && text.indexOf(QStringLiteral("</calendar>"), start + open.size()) >= 0;
+}
+
 std::optional<QColor> ImportanceColour(const QString& importance) {
     if (importance == u"高")
         return QColor(220, 0, 0);
@@ -213,6 +219,13 @@ QString ParseBroadcastText(const QByteArray& body) {
     const QByteArray rest = page.mid(cut);
     const qsizetype end = rest.indexOf("</p>");
     return end < 0 ? QString() : QString::fromUtf8(rest.left(end));
+}
+
+bool HoldsBroadcastPost(const QByteArray& body) {
+    const QByteArray page = UrlDecode(body);
+    const qsizetype marker = page.indexOf(kBroadcastMarker);
+    return marker >= 0 &&
+           page.indexOf("</p>", marker + static_cast<qsizetype>(sizeof kBroadcastMarker) - 1) >= 0;
 }
 
 QString BroadcastLink(const QString& text) {

@@ -6,6 +6,9 @@
 #include "app/frame.h"
 #include "app/navigation.h"
 #include "app/popupnotifier.h"
+#include "marketdata/indyhttp.h"
+#include "nondatafixtures.h"
+#include "peer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -414,6 +417,36 @@ TEST(Broadcast, LinksOfEveryShapeReadAsTheyAlwaysWere) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(BroadcastLink(c.text), c.link);
     }
+}
+
+TEST(FeedAnswers, NoPageOrDamagedAnswerIsAFeed) {
+    const QList<NonDataAnswer> answers = NonDataAnswers();
+    ASSERT_GE(answers.size(), 9);
+    for (const NonDataAnswer& a : answers) {
+        SCOPED_TRACE(a.Name.toStdString());
+        const QString text = QString::fromUtf8(a.Body);
+        EXPECT_TRUE(ParseNewsItems(text).isEmpty());
+        EXPECT_FALSE(HoldsCalendarBlock(text));
+        EXPECT_FALSE(HoldsBroadcastPost(a.Body));
+    }
+    // The shapes the checks ask for, and the least of them.
+    EXPECT_TRUE(HoldsCalendarBlock(u"<calendar></calendar>"_s));
+    EXPECT_FALSE(HoldsCalendarBlock(u"</calendar><calendar>"_s));
+    EXPECT_TRUE(HoldsBroadcastPost(QByteArray(kBroadcastMarker) + "\">x</p>"));
+    EXPECT_TRUE(HoldsBroadcastPost("weiboShow%5FmainFeed_listContent_txt%22%3E</p>"));
+    EXPECT_FALSE(HoldsBroadcastPost("</p>" + QByteArray(kBroadcastMarker)));
+}
+
+TEST(FeedAnswers, EveryAnswerOfTheInformationServerIsAFeed) {
+    peer::Peer server;
+    ASSERT_GT(server.Start(), 0);
+    const QString host = QString::fromStdString(server.Address());
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto get = [](const QString& url) { return Tindyhttp(5).GetBytes(url); };
+    EXPECT_FALSE(ParseNewsItems(QString::fromUtf8(get(FeedUrl(host, Feed::Live, now)))).isEmpty());
+    EXPECT_FALSE(ParseNewsItems(QString::fromUtf8(get(FeedUrl(host, Feed::Brand, now)))).isEmpty());
+    EXPECT_TRUE(HoldsCalendarBlock(QString::fromUtf8(get(FeedUrl(host, Feed::Calendar, now)))));
+    EXPECT_TRUE(HoldsBroadcastPost(get(BroadcastUrl(host))));
 }
 
 } // namespace
