@@ -121,10 +121,12 @@ TEST(ParseStockList, AFailingRowEndsTheParse) {
     }
 }
 
-TEST(ParseStockList, NoPageOrDamagedAnswerListsAStock) {
-    // Only an answer that lists a stock replaces the saved list.
-    for (const NonDataAnswer& a : NonDataAnswers())
+TEST(ParseStockList, NoPageOrDamagedAnswerListsAStockOrQuotesOne) {
+    // Only an answer that lists a stock replaces the saved list; only quoted rows change rows.
+    for (const NonDataAnswer& a : NonDataAnswers()) {
         EXPECT_TRUE(parseStockList(a.Body).Entries.empty()) << a.Name.toStdString();
+        EXPECT_TRUE(parseGridQuote(a.Body).Rows.empty()) << a.Name.toStdString();
+    }
 }
 
 TEST(ParseStockList, DropsRowsPastTheCapacity) {
