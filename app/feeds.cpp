@@ -82,15 +82,31 @@ QList<CalendarRow> ParseCalendar(const QString& text) {
     const QString close = QStringLiteral("</calendar>");
     QList<CalendarRow> rows;
     qsizetype from = 0;
+    // The first closing tag at or after the current block's start (-1: none is left). Blocks
+    // only move forward, so it is searched again only once a block starts past it: blocks that
+    // are never closed do not each search to the end of the text.
+    qsizetype nextClose = -1;
+    bool closeSearched = false;
+    const CalendarRow emptyRow{{}, {}, QStringLiteral("  "), {}, {}, {}, {}};
+    rows.reserve(text.count(open));
     while (true) {
         const qsizetype start = text.indexOf(open, from);
         if (start < 0)
             break;
         const qsizetype blockStart = start + open.size();
-        const qsizetype end = text.indexOf(close, blockStart);
+        if (!closeSearched || (nextClose >= 0 && nextClose < blockStart)) {
+            nextClose = text.indexOf(close, blockStart);
+            closeSearched = true;
+        }
+        const qsizetype end = nextClose;
         // A block without its closing tag is empty: a row of empty cells.
-        const QString block = end < 0 ? QString() : text.mid(blockStart, end - blockStart);
-        from = end < 0 ? blockStart : end + 1;
+        if (end < 0) {
+            rows.append(emptyRow);
+            from = blockStart;
+            continue;
+        }
+        const QString block = text.mid(blockStart, end - blockStart);
+        from = end + 1;
         auto tag = [&block](const char* name) { return XmlTagText(QLatin1String(name), block); };
         QString importance = tag("importance");
         if (importance == u"L")
@@ -104,6 +120,12 @@ QList<CalendarRow> ParseCalendar(const QString& text) {
                      tag("before"), tag("after"), tag("true")});
     }
     return rows;
+}
+
+bool HoldsCalendarBlock(const QString& text) {
+    const QString open = QStringLiteral("<calendar>");
+    const qsizetype start = text.indexOf(open);
+    return start >= 0 && text.indexOf(QStringLiteral("</calendar>"), start + open.size()) >= 0;
 }
 
 std::optional<QColor> ImportanceColour(const QString& importance) {
@@ -199,12 +221,37 @@ QString ParseBroadcastText(const QByteArray& body) {
     return end < 0 ? QString() : QString::fromUtf8(rest.left(end));
 }
 
+bool HoldsBroadcastPost(const QByteArray& body) {
+    const QByteArray page = UrlDecode(body);
+    const qsizetype marker = page.indexOf(kBroadcastMarker);
+    return marker >= 0 &&
+           page.indexOf("</p>", marker + static_cast<qsizetype>(sizeof kBroadcastMarker) - 1) >= 0;
+}
+
 QString BroadcastLink(const QString& text) {
-    QString s = text;
-    const QString image = QStringLiteral("<img");
-    for (qsizetype at = s.indexOf(image); at >= 0; at = s.indexOf(image)) {
-        const qsizetype close = s.indexOf(QStringLiteral("/>"), at);
-        s.remove(at, close < 0 ? 1 : close + 2 - at);
+    // The picture tags go as if the first "<img" were removed again and again up to its next
+    // "/>" (only its "<" when none follows), but in one pass: `s` is the text read so far, which
+    // never holds "<img"; a removal may join what is left into a new "<img", seen as `s` grows.
+    constexpr QStringView image = u"<img";
+    QString s;
+    s.reserve(text.size());
+    qsizetype next = 0; // the first character of `text` not yet in `s`
+    // The first "/>" at or after `next` (-1: none is left); `next` only moves forward.
+    qsizetype nextClose = -1;
+    bool closeSearched = false;
+    while (next < text.size()) {
+        s.append(text[next++]);
+        while (s.endsWith(image)) {
+            s.chop(image.size());
+            if (!closeSearched || (nextClose >= 0 && nextClose < next)) {
+                nextClose = text.indexOf(QStringLiteral("/>"), next);
+                closeSearched = true;
+            }
+            if (nextClose >= 0)
+                next = nextClose + 2;
+            else
+                s.append(image.sliced(1));
+        }
     }
     const qsizetype link = s.indexOf(QStringLiteral("http://"));
     if (link < 0)

@@ -47,6 +47,9 @@ struct CalendarRow {
     friend bool operator==(const CalendarRow&, const CalendarRow&) = default;
 };
 QList<CalendarRow> ParseCalendar(const QString& text);
+// Whether a calendar answer holds a "<calendar>" block with its closing tag: only such an answer
+// replaces the kept calendar (a page that is not one would empty the table).
+bool HoldsCalendarBlock(const QString& text);
 
 // The colour of an importance text ("高" red, "中" yellow, "低" green); none for other texts.
 std::optional<QColor> ImportanceColour(const QString& importance);
@@ -84,6 +87,9 @@ inline constexpr char kBroadcastMarker[] = "weiboShow_mainFeed_listContent_txt";
 // the two bytes that follow it (the first 35 bytes without a marker; never inside a UTF-8
 // character), and the text is what stands before the first "</p>"; '' without one.
 QString ParseBroadcastText(const QByteArray& body);
+// Whether a widget page holds a post: the marker, then a "</p>" (after URL-decoding). A page
+// that is not the widget's (a portal's, a proxy's) is no post and changes nothing.
+bool HoldsBroadcastPost(const QByteArray& body);
 
 // Longest link a broadcast opens.
 inline constexpr int kMaxLinkLength = 1000;

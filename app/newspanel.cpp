@@ -58,11 +58,12 @@ void TForm1::newslistTimer() {
 }
 
 void TForm1::ParseBrandNews(const QString& body) {
-    if (body.isEmpty())
+    // An answer without an item (a page that is not news) keeps the lines shown.
+    const QList<NewsItem> items = ParseNewsItems(body);
+    if (items.isEmpty())
         return;
     NewsContents[kBrandSlot]->Clear();
     NewsLines[kBrandSlot]->Clear();
-    const QList<NewsItem> items = ParseNewsItems(body);
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QString line = NewsLine(items[i]);
         if (!ReadNews.contains(line))
@@ -79,12 +80,12 @@ void TForm1::ParseBrandNews(const QString& body) {
 }
 
 void TForm1::ParseLiveNews(const QString& body) {
-    if (body.isEmpty())
+    const QList<NewsItem> items = ParseNewsItems(body);
+    if (items.isEmpty())
         return;
     UnreadCount = 0;
     NewsContents[kLiveSlot]->Clear();
     NewsLines[kLiveSlot]->Clear();
-    const QList<NewsItem> items = ParseNewsItems(body);
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QString line = NewsLine(items[i]);
         if (!ReadNews.contains(line))
@@ -101,7 +102,7 @@ void TForm1::ParseLiveNews(const QString& body) {
 }
 
 void TForm1::StoreCalendar(const QString& body) {
-    if (body.isEmpty())
+    if (!HoldsCalendarBlock(body))
         return;
     CalendarText = body;
     if (CurrentTab == kCalendarTab)

@@ -27,7 +27,7 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::ParseBroadcast(const QByteArray& body) {
-    if (body.isEmpty())
+    if (!HoldsBroadcastPost(body))
         return;
     const QString text = ParseBroadcastText(body);
     if (text == BroadcastText)

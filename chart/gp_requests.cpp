@@ -22,6 +22,21 @@ Tcpdata* store() {
     return host != nullptr ? &host->DataStore() : nullptr;
 }
 
+// Whether a public reply holds the series its route replaces.
+bool HoldsPublicSeries(ReplyRoute route, QByteArrayView body) {
+    switch (route) {
+    case ReplyRoute::StockTimeShare:
+        return HoldsPublicTimeShare(body);
+    case ReplyRoute::StockKLine:
+        return HoldsPublicKLine(body);
+    case ReplyRoute::StockMinuteKLine:
+    case ReplyRoute::StockMinute1:
+        return HoldsPublicMinuteKLine(body);
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void TGP::SetStock(const QString& name, const QString& code, int exchange,
@@ -112,6 +127,11 @@ void TGP::requestStockKLine() {
     QString body = HttpGetSync(urls.History);
     if (!self || body.isEmpty())
         return;
+    // A page that is not bars leaves the bars shown.
+    const bool minutes = period != TWeekStyle::wsWeek && period != TWeekStyle::wsMonth;
+    if (!HoldsPublicSeries(minutes ? ReplyRoute::StockMinuteKLine : ReplyRoute::StockKLine,
+                           body.toUtf8()))
+        return;
     QString tag = QStringLiteral("kmindata");
     if (period == TWeekStyle::wsWeek || period == TWeekStyle::wsMonth) {
         tag = QStringLiteral("kdata");
@@ -172,12 +192,17 @@ void TGP::QuoteDataReceived(const AsyncReply& reply) {
             return;
         TickDetailText = body;
         [[fallthrough]];
-    case ReplyRoute::StockTimeShare:
     case ReplyRoute::StockQuote:
+        // A quote that is not one fails on its first book value, before the board changes.
+        ParsePublicData(d.Tag + kCrLf + body, d.Code);
+        return;
+    case ReplyRoute::StockTimeShare:
     case ReplyRoute::StockKLine:
     case ReplyRoute::StockMinuteKLine:
     case ReplyRoute::StockMinute1:
-        ParsePublicData(d.Tag + kCrLf + body, d.Code);
+        // The series are replaced whole: only an answer of their shape may do it.
+        if (HoldsPublicSeries(d.Route, reply.Body))
+            ParsePublicData(d.Tag + kCrLf + body, d.Code);
         return;
     case ReplyRoute::MakerTimeShare:
         // An answer without a minute line stays untagged and replaces nothing shown.

@@ -1,6 +1,7 @@
 #include "chart/parse_public.h"
 
 #include "chart/parse_text.h"
+#include "marketdata/records.h"
 #include "platform/delphi.h"
 
 namespace {
@@ -9,6 +10,9 @@ constexpr QByteArrayView kDataMarker = "\"data\":[";
 // The marker's colon is its seventh character: the text through it is dropped.
 constexpr qsizetype kDataMarkerDrop = 6;
 constexpr int kTickElements = 7;
+constexpr int kTimeShareElements = 3;
+// Date, open, high, low, close, volume.
+constexpr int kKLineElements = 6;
 
 // Characters from the third one up to the one before the first "]" (empty when that "]" comes
 // too early or is missing).
@@ -129,11 +133,70 @@ PublicTimeShare ReadPublicTimeShare(QByteArrayView payload, int capacity) {
     return ts;
 }
 
+namespace {
+
+// The first bracketed item after the "data":[ marker, its elements split as the readers split
+// them; empty when the marker or the item's own brackets are missing.
+QList<QByteArray> firstDataItem(QByteArrayView text) {
+    const qsizetype at = text.indexOf(kDataMarker);
+    if (at < 0)
+        return {};
+    const QByteArrayView body = text.sliced(at + kDataMarker.size());
+    const qsizetype close = body.indexOf(']');
+    if (!body.startsWith('[') || close < 0 || body.first(close).lastIndexOf('[') != 0)
+        return {};
+    return SplitDelimited(body.sliced(1, close - 1));
+}
+
+} // namespace
+
 bool HoldsPublicTick(QByteArrayView text) {
-    QByteArrayView body = AfterDataMarker(text);
-    if (!body.contains('['))
+    const QList<QByteArray> e = firstDataItem(text);
+    return e.size() == kTickElements && AllNumberFields(e, 0, 1) && IsClockText(e[4]);
+}
+
+bool HoldsPublicTimeShare(QByteArrayView text) {
+    const QList<QByteArray> e = firstDataItem(text);
+    return e.size() == kTimeShareElements && AllNumberFields(e, 0, 2);
+}
+
+bool HoldsPublicKLine(QByteArrayView text) {
+    const qsizetype at = text.indexOf('[');
+    if (at < 0 || !text.sliced(at).startsWith("[[\""))
         return false;
-    return SplitDelimited(RemoveAll(NextDataItem(body), {" "})).size() >= kTickElements;
+    const QByteArrayView body = text.sliced(at + 2);
+    const qsizetype close = body.indexOf(']');
+    if (close < 0 || body.first(close).contains('['))
+        return false;
+    const QList<QByteArray> e = SplitDelimited(body.first(close));
+    return e.size() >= kKLineElements && IsDateField(e[0]) && AllNumberFields(e, 1, 5);
+}
+
+bool HoldsPublicMinuteKLine(QByteArrayView text) {
+    const qsizetype at = text.indexOf('[');
+    if (at < 0 || !text.sliced(at + 1).startsWith('{'))
+        return false;
+    const QByteArrayView body = text.sliced(at + 2);
+    const qsizetype close = body.indexOf('}');
+    if (close < 0 || body.first(close).contains('{'))
+        return false;
+    const char* const keys[] = {"day", "open", "high", "low", "close", "volume"};
+    const QList<QByteArray> e =
+        SplitDelimited(RemoveAll(body.first(close).toByteArray(), {" ", "\""}));
+    if (e.size() != kKLineElements)
+        return false;
+    QList<QByteArray> values;
+    for (int i = 0; i < kKLineElements; ++i) {
+        const QByteArray key = QByteArray(keys[i]) + ':';
+        if (!e[i].startsWith(key))
+            return false;
+        values.append(e[i].sliced(key.size()));
+    }
+    // The day as the portal writes it: yyyy-mm-dd, a blank (removed above) and hh:nn:ss.
+    const QByteArray& day = values[0];
+    constexpr qsizetype kDateChars = 10;
+    return day.size() > kDateChars && IsDateField(day.first(kDateChars), true) &&
+           IsClockText(day.sliced(kDateChars)) && AllNumberFields(values, 1, 5);
 }
 
 TickRow PublicTickOf(const QByteArray& item) {

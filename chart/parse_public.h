@@ -51,9 +51,18 @@ QByteArrayView AfterDataMarker(QByteArrayView text);
 QByteArray NextDataItem(QByteArrayView& body);
 // The tick of one tick-detail item (throws as ReadPublicTicks).
 TickRow PublicTickOf(const QByteArray& item);
-// True when the first item of a tick-detail text has the seven elements of a tick: only such an
-// answer replaces the ticks a chart keeps.
+// Whether a reply is data of its reader's shape, checked on its first item: only such a reply
+// replaces what a chart keeps or shows. A tick detail needs the "data":[ marker and a bracketed
+// item of seven elements whose price and volume are numbers and whose time is hh:mm:ss.
 bool HoldsPublicTick(QByteArrayView text);
+// A time-share: the "data":[ marker and a bracketed item of three numbers.
+bool HoldsPublicTimeShare(QByteArrayView text);
+// A day, week or month K-line: an array whose first item is bracketed: a quoted yyyymmdd date,
+// then open, high, low, close and volume as numbers, and maybe more elements.
+bool HoldsPublicKLine(QByteArrayView text);
+// A portal's minute K-line: an array whose first item is a braced object of day (a real date and
+// clock), open, high, low, close and volume, the last five numbers.
+bool HoldsPublicMinuteKLine(QByteArrayView text);
 
 // Whether a view that only moves forward through one text still has a "[" ahead. It remembers
 // where the next one stands, so a pass over a text whose items lack their "[" stays linear.

@@ -8,6 +8,7 @@
 
 #include "marketdata/asyncget.h"
 #include "marketdata/cachefiles.h"
+#include "marketdata/records.h"
 #include "marketdata/textlines.h"
 #include "marketdata/timeshare.h"
 #include "platform/daytime.h"
@@ -52,7 +53,7 @@ std::optional<int> minuteKeyOf(QByteArrayView time, QByteArrayView marketType) {
 } // namespace
 
 bool HoldsQuoteLine(QByteArrayView text) {
-    return HasLineOfFields(text, kQuoteFieldCount);
+    return HoldsRecord(text, IsQuoteRecord);
 }
 
 Tcpdata::Tcpdata(const MarketServers& servers)

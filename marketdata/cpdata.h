@@ -16,7 +16,7 @@ struct AsyncReply;
 constexpr int kMaxQuoteItems = 2001;
 // Fields 0..33 of a quote line as the list server sends it; the store adds field 34.
 constexpr int kQuoteFieldCount = 34;
-// True when the text holds at least one line with the fields of a quote line: only such an answer
+// True when some line of the text is a quote line record (IsQuoteRecord): only such an answer
 // may replace the tick log, and a list answer without one (an error page) is not parsed.
 bool HoldsQuoteLine(QByteArrayView text);
 // Time-outs of the blocking requests, in seconds.

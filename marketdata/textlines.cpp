@@ -70,17 +70,6 @@ QByteArrayView TrimBytes(QByteArrayView text) {
     return text.sliced(b, e - b);
 }
 
-bool HasLineOfFields(QByteArrayView text, int fields) {
-    int inLine = 1;
-    for (const char c : text) {
-        if (c == '\r' || c == '\n')
-            inLine = 1;
-        else if (c == ',' && ++inLine >= fields)
-            return true;
-    }
-    return fields <= 1 && !text.isEmpty();
-}
-
 QByteArrayView FieldAt(QByteArrayView line, int index) {
     qsizetype start = 0;
     int field = 0;

@@ -19,8 +19,6 @@ QByteArray JoinLines(const QList<QByteArray>& lines);
 QByteArray NormalizeLines(QByteArrayView text);
 // Blanks and control characters (code <= 32) trimmed from both ends.
 QByteArrayView TrimBytes(QByteArrayView text);
-// True when some line of the text has at least `fields` comma-separated fields.
-bool HasLineOfFields(QByteArrayView text, int fields);
 // Field `index` of a comma-separated line, empty when the line has fewer fields.
 QByteArrayView FieldAt(QByteArrayView line, int index);
 // Text as UTF-8 bytes and back.

@@ -5,6 +5,7 @@
 
 #include <QList>
 
+#include "marketdata/records.h"
 #include "marketdata/textlines.h"
 #include "platform/delphi.h"
 
@@ -48,11 +49,11 @@ bool scanMinute(const QList<QByteArrayView>& lines, qsizetype& pos, int key, Tak
 } // namespace
 
 bool HoldsBarLine(QByteArrayView text) {
-    return HasLineOfFields(text, kBarLineFields);
+    return HoldsRecord(text, IsBarRecord);
 }
 
 bool HoldsTimeShareLine(QByteArrayView text) {
-    return HasLineOfFields(text, kTimeShareLineFields);
+    return HoldsRecord(text, IsTimeShareRecord);
 }
 
 int MinuteOfLine(QByteArrayView line) {

@@ -7,12 +7,8 @@
 // number), open, high, low, close, volume, average ("[@o]": the reader computes it); a BarLine
 // is date, time, open, high, low, close, volume. Results end every line with CR LF.
 
-// Fields of a BarLine and of a TimeShareLine (its average included), as their readers take them.
-constexpr int kBarLineFields = 7;
-constexpr int kTimeShareLineFields = 8;
-
-// True when the text holds at least one line with the fields of a BarLine: only such an answer
-// may replace a cached history.
+// True when some line of the text is a BarLine record (IsBarRecord): only such an answer may
+// replace a cached history.
 bool HoldsBarLine(QByteArrayView text);
 // The same for TimeShareLine, before an answer replaces a kept time-share text or a day file.
 bool HoldsTimeShareLine(QByteArrayView text);

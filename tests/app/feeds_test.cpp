@@ -6,6 +6,9 @@
 #include "app/frame.h"
 #include "app/navigation.h"
 #include "app/popupnotifier.h"
+#include "marketdata/indyhttp.h"
+#include "nondatafixtures.h"
+#include "peer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -321,6 +324,129 @@ TEST(Navigation, EveryItemOfEveryGroupHasACommand) {
         EXPECT_NE(NavCommandFor(QString::fromUtf8(caption)).Action, NavAction::None) << caption;
     }
     EXPECT_EQ(NavCommandFor(QString()).Action, NavAction::None);
+}
+
+// The calendar rows as "date;time;event;importance;before;after;true", rows joined by "|".
+QString CalendarSignature(const QString& text) {
+    QStringList rows;
+    for (const CalendarRow& r : ParseCalendar(text))
+        rows << QStringList{r.Date, r.Time, r.Event, r.Importance, r.Before, r.After, r.Actual}
+                    .join(u';');
+    return rows.join(u'|');
+}
+
+TEST(Calendar, BlocksOfEveryShapeReadAsTheyAlwaysWere) {
+    // Pinned from the reader as it was before it became linear: blocks never closed, nested,
+    // out of order or cut each give the rows they gave then.
+    const QString kFull =
+        u"<calendar><date>2024-03-08</date><time> 21:30 </time><location>美国</location>"
+        "<period>2月</period><event>非农</event><importance>H</importance>"
+        "<before>35.3</before><after>20</after><true>27.5</true></calendar>"_s;
+    const struct {
+        QString text;
+        QString rows;
+    } cases[] = {
+        {u""_s, u""_s},
+        {u"<html><body>no blocks</body></html>"_s, u""_s},
+        {kFull, u"2024-03-08;21:30;美国 2月 非农;高;35.3;20;27.5"_s},
+        {u"<root>"_s % kFull %
+             u"<calendar><date>d</date><importance>X</importance></calendar>"
+             "<calendar><importance>L</importance></calendar></root>"_s,
+         u"2024-03-08;21:30;美国 2月 非农;高;35.3;20;27.5|d;;  ;X;;;|;;  ;低;;;"_s},
+        {u"<calendar><date>1</date>"_s, u";;  ;;;;"_s},
+        {u"<calendar><calendar><calendar>"_s, u";;  ;;;;|;;  ;;;;|;;  ;;;;"_s},
+        {u"<calendar><date>a</date></calendar><calendar><date>b</date><calendar><date>c</date>"
+         "</calendar>"_s,
+         u"a;;  ;;;;|b;;  ;;;;"_s},
+        {u"<calendar><calendar><date>in</date></calendar></calendar><calendar>"_s,
+         u"in;;  ;;;;|;;  ;;;;"_s},
+        {u"</calendar><calendar><event>e</event><importance>M</importance></calendar>"_s,
+         u";;  e;中;;;"_s},
+        {u"<calendar><date>x<calendar></date></calendar>"_s, u"x<calendar>;;  ;;;;"_s},
+        {u"<calendar><date> open </date><time>9</time></calendar><calendar><date>z</date>"_s,
+         u"open;9;  ;;;;|;;  ;;;;"_s},
+        {u"<calendar></calendar><calendar></calendar>"_s, u";;  ;;;;|;;  ;;;;"_s},
+        {u"<calendar><date>1</date></calendar><calendar><date>2"_s, u"1;;  ;;;;|;;  ;;;;"_s},
+        {u"<calendar><date><calendar></date><importance>H</importance></calendar></calendar>"_s,
+         u"<calendar>;;  ;高;;;"_s},
+        {u"<calendar><calendar></calendar><date>tail</date></calendar>"_s, u";;  ;;;;"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(CalendarSignature(c.text), c.rows);
+    }
+}
+
+TEST(Broadcast, LinksOfEveryShapeReadAsTheyAlwaysWere) {
+    // Pinned from the finder as it was before it became linear: picture tags never closed, or
+    // made again by a removal, give the links they gave then.
+    const struct {
+        QString text;
+        QString link;
+    } cases[] = {
+        {u""_s, u""_s},
+        {u"没有链接"_s, u""_s},
+        {u"详情 http://a.cn/x 关注"_s, u"http://a.cn/x"_s},
+        {u"<img src=\"p.png\"/>http://a.cn/y"_s, u"http://a.cn/y"_s},
+        {u"<img without end http://a.cn/z"_s, u"http://a.cn/z"_s},
+        {u"<img a/><img b http://a.cn/1"_s, u"http://a.cn/1"_s},
+        {u"<<img http://a.cn/2"_s, u"http://a.cn/2"_s},
+        {u"<<<img/>img http://a.cn/3"_s, u"http://a.cn/3"_s},
+        {u"<i<img/>mg http://a.cn/4"_s, u"http://a.cn/4"_s},
+        {u"<img<img<img http://a.cn/5"_s, u"http://a.cn/5"_s},
+        {u"/> <img http://a.cn/6/>x"_s, u""_s},
+        {u"http://a.cn/<img src=q/>7 tail"_s, u"http://a.cn/7"_s},
+        {u"http://a.cn/<img 8"_s, u"http://a.cn/img"_s},
+        {u"<IMG src=u/>http://a.cn/9"_s, u"http://a.cn/9"_s},
+        {u"<img/>http://<img/>a.cn/10"_s, u"http://a.cn/10"_s},
+        {u"htt<img/>p://a.cn/11"_s, u"http://a.cn/11"_s},
+        {u"<img <img/> http://a.cn/12/> <img"_s, u"http://a.cn/12/>"_s},
+        {u"<<img<<img/>img/>img http://a.cn/13"_s, u"http://a.cn/13"_s},
+        {u"<img http://a.cn/14 关注 <img/>"_s, u""_s},
+        {u"http://a.cn/<<img/>img<img x/>/p"_s, u"http://a.cn//p"_s},
+        {u"http://a.cn/<i<img/>mg/>q"_s, u"http://a.cn/q"_s},
+        {u"http://a.cn/a<img<img/>/b"_s, u"http://a.cn/a/b"_s},
+        {u"http://a.cn/<img/<img/>>c"_s, u"http://a.cn/>c"_s},
+        {u"http://a.cn/<<<<img"_s, u"http://a.cn/img"_s},
+        {u"http://a.cn/<<img<img/>x<img"_s, u"http://a.cn/<ximg"_s},
+        {u"<img/>http://a.cn/d<img<img<img"_s, u"http://a.cn/dimgimgimg"_s},
+        {u"http://a.cn/<im<img/>g/>e"_s, u"http://a.cn/e"_s},
+        {u"http://a.cn/<img/>/>f<img>"_s, u"http://a.cn//>fimg>"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(BroadcastLink(c.text), c.link);
+    }
+}
+
+TEST(FeedAnswers, NoPageOrDamagedAnswerIsAFeed) {
+    const QList<NonDataAnswer> answers = NonDataAnswers();
+    ASSERT_GE(answers.size(), 9);
+    for (const NonDataAnswer& a : answers) {
+        SCOPED_TRACE(a.Name.toStdString());
+        const QString text = QString::fromUtf8(a.Body);
+        EXPECT_TRUE(ParseNewsItems(text).isEmpty());
+        EXPECT_FALSE(HoldsCalendarBlock(text));
+        EXPECT_FALSE(HoldsBroadcastPost(a.Body));
+    }
+    // The shapes the checks ask for, and the least of them.
+    EXPECT_TRUE(HoldsCalendarBlock(u"<calendar></calendar>"_s));
+    EXPECT_FALSE(HoldsCalendarBlock(u"</calendar><calendar>"_s));
+    EXPECT_TRUE(HoldsBroadcastPost(QByteArray(kBroadcastMarker) + "\">x</p>"));
+    EXPECT_TRUE(HoldsBroadcastPost("weiboShow%5FmainFeed_listContent_txt%22%3E</p>"));
+    EXPECT_FALSE(HoldsBroadcastPost("</p>" + QByteArray(kBroadcastMarker)));
+}
+
+TEST(FeedAnswers, EveryAnswerOfTheInformationServerIsAFeed) {
+    peer::Peer server;
+    ASSERT_GT(server.Start(), 0);
+    const QString host = QString::fromStdString(server.Address());
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto get = [](const QString& url) { return Tindyhttp(5).GetBytes(url); };
+    EXPECT_FALSE(ParseNewsItems(QString::fromUtf8(get(FeedUrl(host, Feed::Live, now)))).isEmpty());
+    EXPECT_FALSE(ParseNewsItems(QString::fromUtf8(get(FeedUrl(host, Feed::Brand, now)))).isEmpty());
+    EXPECT_TRUE(HoldsCalendarBlock(QString::fromUtf8(get(FeedUrl(host, Feed::Calendar, now)))));
+    EXPECT_TRUE(HoldsBroadcastPost(get(BroadcastUrl(host))));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "app/feeds.h"
 #include "app/popupnotifier.h"
+#include "nondatafixtures.h"
 #include "peerform.h"
 
 using namespace Qt::StringLiterals;
@@ -111,6 +112,40 @@ TEST_F(NewsFeedTest, TheCalendarTableAndItsColours) {
     form.Label7Click();
     EXPECT_EQ(grid->columnCount(), 1);
     EXPECT_EQ(Row(0), u"1  t"_s);
+}
+
+TEST_F(NewsFeedTest, PagesThatAreNotFeedsKeepWhatIsShown) {
+    // Status 200 with a portal's or a proxy's page used to empty the news lines and the calendar,
+    // and a page with a "</p>" became the broadcast.
+    TForm1& form = Polled();
+    ASSERT_TRUE(WaitFor([&] { return form.UnreadCount == 12 && !form.CalendarText.isEmpty(); }));
+    if (!form.Notifier)
+        form.Notifier = new TPopupNotifier(&form);
+    form.Site.WidgetHost = PeerAddress();
+    form.Timer1Timer();
+    ASSERT_TRUE(WaitFor([&] { return form.BroadcastPending == 1; }));
+    const QString calendar = form.CalendarText;
+    const QString broadcast = form.BroadcastText;
+    int asked = 0;
+    for (const NonDataAnswer& page : NonDataAnswers()) {
+        SCOPED_TRACE(page.Name.toStdString());
+        m_peer.ClearRules();
+        for (const char* path : {"/news/news?", "/news/newsqorv?", "/news/newscj?", "/weiboshow/"})
+            m_peer.AddRule(peer::Serve(path, page.Body.toStdString()));
+        m_peer.ClearRequests();
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const Feed feed : kFeeds)
+            form.HttpGetAsync(FeedUrl(PeerAddress(), feed, now));
+        form.Timer1Timer();
+        ASSERT_TRUE(WaitFor([&] { return m_peer.Requests().size() == 4; }));
+        WaitFor([] { return false; }, 100);
+        asked += 4;
+        EXPECT_EQ(form.UnreadCount, 12);
+        EXPECT_EQ(Row(0), u"09:30  美联储维持利率不变，金价小幅走高"_s);
+        EXPECT_EQ(form.CalendarText, calendar);
+        EXPECT_EQ(form.BroadcastText, broadcast);
+    }
+    EXPECT_GE(asked, 36);
 }
 
 TEST_F(NewsFeedTest, OpeningANewsLineTwiceCountsItReadOnce) {

@@ -15,6 +15,7 @@
 #include "chart/gp.h"
 #include "chartsupport.h"
 #include "marketdata/asyncget.h"
+#include "nondatafixtures.h"
 #include "peer.h"
 
 namespace {
@@ -194,8 +195,8 @@ TEST_F(RouterTest, ErrorPagesLeaveTheShownDataAsItWas) {
         EXPECT_EQ(pane.BarCount(), shown);
     }
     // Nor does a failed tick detail empty the tick list.
-    const QString detail = StockTickDetailUrl(kDead, QStringLiteral("sh"), QStringLiteral("X1"),
-                                              QStringLiteral("1"));
+    const QString detail =
+        StockTickDetailUrl(kDead, QStringLiteral("sh"), QStringLiteral("X1"), QStringLiteral("1"));
     deliver(detail, kTickDetail);
     ASSERT_EQ(chart.TickList.size(), 2u);
     deliver(detail, errorPage, 404);
@@ -211,45 +212,63 @@ TEST_F(RouterTest, ErrorPagesLeaveTheShownDataAsItWas) {
 
 TEST_F(RouterTest, PagesThatAreNotDataLeaveTheKeptDataAsItWas) {
     // Status 200 with a page that has commas: the maker's minutes and the tick detail used to be
-    // replaced by it (the panes and the tick list emptied), and the maker's bars threw.
-    const QByteArray page = "<html><body>Busy, please, retry, later</body></html>";
+    // replaced by it (the panes and the tick list emptied), and the maker's bars threw; a page
+    // with a line of seven commas or a "]" after the tick marker still passed as data.
+    QList<QByteArray> pages = {"<html><body>Busy, please, retry, later</body></html>"};
+    for (const NonDataAnswer& a : NonDataAnswers())
+        pages.append(a.Body);
     const QByteArray makerMinutes = "20130716,0930,1,1,1,1280,5,[@o]\r\n"
                                     "20130716,0931,1,1,1,1281,8,[@o]\r\n"
                                     "20130716,0932,1,1,1,1282,9,[@o]\r\n";
     const QByteArray makerBars = "20130716,1000,10,11,9,10.5,5\r\n20130716,1030,10,11,9,10.6,5\r\n";
+    const QByteArray stockDays =
+        "[[\"20130708\",10.1,10.5,9.9,10.2,12345,1],[\"20130709\",10.2,10.6,10.0,10.4,23456,1]]";
     const struct {
         const char* name;
+        const char* market;
         bool timeShare;
         QString url;
         QByteArray body;
     } cases[] = {
-        {"maker time-share", true,
+        {"maker time-share", "2409", true,
          MakerTimeShareUrl(kDead, QStringLiteral("X1"), QStringLiteral("1")), makerMinutes},
-        {"maker bars", false,
+        {"maker bars", "2409", false,
          MakerKLineUrl(kDead, QStringLiteral("X1"), 4, QStringLiteral("130716103000")), makerBars},
+        {"stock time-share", "0904", true, tickUrl(QStringLiteral("X1")), kStockTimeShare},
+        {"stock days", "0904", false,
+         StockKLineRequest(CurrentPublicHosts(), QStringLiteral("sh"), QStringLiteral("X1"), 7,
+                           QStringLiteral("0.1"))
+             .History,
+         stockDays},
     };
     chart.show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        chart.SetStock(QStringLiteral("名"), QStringLiteral("X1"), 0, QStringLiteral("2409"), 1, 1,
-                       1, 1, 1);
+        const bool stock = QByteArrayView(c.market) == "0904";
+        chart.SetStock(QStringLiteral("名"), QStringLiteral("X1"), stock ? 1 : 0,
+                       QString::fromLatin1(c.market), 1, 1, 1, 1, 1);
         chart.ShowFs = c.timeShare;
-        chart.ZhouQi = TWeekStyle::wsMin30;
+        chart.ZhouQi = stock ? TWeekStyle::wsDay : TWeekStyle::wsMin30;
+        chart.QuoteTimer.stop();
         deliver(c.url, c.body);
         TGS& pane = c.timeShare ? *chart.FsPricePane : *chart.KLineData;
         const int shown = pane.BarCount();
         ASSERT_GT(shown, 0);
-        deliver(c.url, page);
-        EXPECT_EQ(pane.BarCount(), shown);
+        for (const QByteArray& page : pages) {
+            deliver(c.url, page);
+            EXPECT_EQ(pane.BarCount(), shown) << page.left(60).toStdString();
+        }
     }
     openStock(QStringLiteral("X1"));
     const QString detail =
         StockTickDetailUrl(kDead, QStringLiteral("sh"), QStringLiteral("X1"), QStringLiteral("1"));
     deliver(detail, kTickDetail);
     ASSERT_EQ(chart.TickList.size(), 2u);
-    deliver(detail, page);
-    EXPECT_EQ(chart.TickList.size(), 2u);
-    EXPECT_EQ(chart.TickDetailText, QString::fromLatin1(kTickDetail));
+    for (const QByteArray& page : pages) {
+        deliver(detail, page);
+        EXPECT_EQ(chart.TickList.size(), 2u) << page.left(60).toStdString();
+        EXPECT_EQ(chart.TickDetailText, QString::fromLatin1(kTickDetail));
+    }
 }
 
 TEST_F(RouterTest, AStockQuoteOnItsWayIsNotAskedForAgain) {
@@ -304,9 +323,9 @@ public:
                         body = answer;
                         break;
                     }
-                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " +
-                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
-                              body);
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+                    "\r\nConnection: close\r\n\r\n" + body);
                 socket->disconnectFromHost();
             });
         });
@@ -361,28 +380,61 @@ TEST_F(StockChainTest, EveryPeriodAsksItsServicesInOrderAndShowsTheBars) {
         double lastOpen, lastHigh, lastVol, lastTime;
     };
     const Case cases[] = {
-        {"week widened by the running week", TWeekStyle::wsWeek,
+        {"week widened by the running week",
+         TWeekStyle::wsWeek,
          {{week + "?ram=", kWeeks}, {refresh + "week&", kToday}, {week + "_tmp?", kRunningWeek}},
-         {week + "?ram=0.", refresh + "week&radom=0.", week + "_tmp?ram=0."}, 3, 9.5, 10.9, 4200,
+         {week + "?ram=0.", refresh + "week&radom=0.", week + "_tmp?ram=0."},
+         3,
+         9.5,
+         10.9,
+         4200,
          930},
-        {"month without a running month: today's bar alone", TWeekStyle::wsMonth,
+        {"month without a running month: today's bar alone",
+         TWeekStyle::wsMonth,
          {{month + "?ram=", kWeeks}, {refresh + "month&", kToday}},
-         {month + "?ram=0.", refresh + "month&radom=0.", month + "_tmp?ram=0."}, 3, 10.1, 10.9,
-         1200, 930},
-        {"week without today's bar: the history unmerged", TWeekStyle::wsWeek,
+         {month + "?ram=0.", refresh + "month&radom=0.", month + "_tmp?ram=0."},
+         3,
+         10.1,
+         10.9,
+         1200,
+         930},
+        {"week without today's bar: the history unmerged",
+         TWeekStyle::wsWeek,
          {{week + "?ram=", kWeeks}, {week + "_tmp?", kRunningWeek}},
-         {week + "?ram=0.", refresh + "week&radom=0."}, 2, 10.2, 10.4, 800, 930},
-        {"empty history ends the chain", TWeekStyle::wsWeek,
-         {{refresh + "week&", kToday}, {week + "_tmp?", kRunningWeek}}, {week + "?ram=0."}, 0, -1,
-         -1, -1, -1},
-        {"portal 15 minutes", TWeekStyle::wsMin15,
+         {week + "?ram=0.", refresh + "week&radom=0."},
+         2,
+         10.2,
+         10.4,
+         800,
+         930},
+        {"empty history ends the chain",
+         TWeekStyle::wsWeek,
+         {{refresh + "week&", kToday}, {week + "_tmp?", kRunningWeek}},
+         {week + "?ram=0."},
+         0,
+         -1,
+         -1,
+         -1,
+         -1},
+        {"portal 15 minutes",
+         TWeekStyle::wsMin15,
          {{"/quotes_service/", kPortalMinutes}},
          {"/quotes_service/api/json_v2.php/CN_MarketData.getKLineData?symbol=sh600000&scale=15&"
           "ma=no&datalen=1023"},
-         2, 10.2, 10.4, 600, 1030},
-        {"portal one minute", TWeekStyle::wsMin1,
+         2,
+         10.2,
+         10.4,
+         600,
+         1030},
+        {"portal one minute",
+         TWeekStyle::wsMin1,
          {{"/flashdata/", kPortalMinutes}},
-         {"/flashdata/hushen/4day/sh/sh600000.js?maxage=43200"}, 2, 10.2, 10.4, 600, 1030},
+         {"/flashdata/hushen/4day/sh/sh600000.js?maxage=43200"},
+         2,
+         10.2,
+         10.4,
+         600,
+         1030},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

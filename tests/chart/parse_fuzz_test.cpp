@@ -6,7 +6,12 @@
 #include <random>
 
 #include "chart/gp.h"
+#include "chart/parse_public.h"
 #include "chartsupport.h"
+#include "marketdata/cpdata.h"
+#include "marketdata/records.h"
+#include "marketdata/textlines.h"
+#include "marketdata/timeshare.h"
 #include "platform/delphi.h"
 
 namespace {
@@ -147,6 +152,51 @@ TEST(ParseFuzz, HugeAndBinaryValues) {
             EXPECT_NO_THROW(chart.ParseServerData(quote, kCode)) << period;
     }
     EXPECT_TRUE(seriesWithinCapacity(*chart.KLineData));
+}
+
+TEST(ParseFuzz, WhatTheFormatChecksAcceptTheReadersRead) {
+    // Damaged replies through the checks that decide whether a reply replaces kept data: each
+    // check both accepts and refuses some, and a bar line it accepts reads as one bar.
+    TGP chart;
+    chart.resize(320, 240);
+    chart.StkLabel = kCode;
+    chart.ShowFs = false;
+    chart.ZhouQi = TWeekStyle::wsDay;
+    std::mt19937 rng(20130717);
+    struct Check {
+        const char* name;
+        bool (*holds)(QByteArrayView);
+        QByteArray seed;
+        int accepted = 0, refused = 0;
+    };
+    Check checks[] = {
+        {"bar", HoldsBarLine, kSeeds[1]},
+        {"time-share", HoldsTimeShareLine, kSeeds[2]},
+        {"quote", HoldsQuoteLine, kSeeds[0]},
+        {"public days", HoldsPublicKLine, kPublicSeeds[1]},
+        {"public minutes", HoldsPublicMinuteKLine, kPublicSeeds[2]},
+        {"public time-share", HoldsPublicTimeShare, kPublicSeeds[4]},
+        {"public ticks", HoldsPublicTick, kPublicSeeds[5]},
+    };
+    for (int round = 0; round < 400; ++round) {
+        for (Check& c : checks) {
+            const QByteArray text = mutate(c.seed, rng);
+            (c.holds(text) ? c.accepted : c.refused) += 1;
+        }
+        const QByteArray bars = mutate(kSeeds[1], rng);
+        for (const QByteArrayView line : SplitLines(bars)) {
+            if (!IsBarRecord(line))
+                continue;
+            const QByteArray text = "kdata\r\n" + line.toByteArray();
+            ASSERT_NO_THROW(chart.ParseServerData(text, kCode)) << text.toStdString();
+            EXPECT_EQ(chart.KLineData->BarCount(), FieldAt(line, 1) == "2400" ? 0 : 1)
+                << text.toStdString();
+        }
+    }
+    for (const Check& c : checks) {
+        EXPECT_GT(c.accepted, 10) << c.name;
+        EXPECT_GT(c.refused, 10) << c.name;
+    }
 }
 
 } // namespace

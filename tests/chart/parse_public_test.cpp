@@ -1,9 +1,13 @@
 // The stock replies of the broker's service and the portals: readers and their effect on a chart.
 #include <gtest/gtest.h>
 
+#include "chart/chartrequests.h"
 #include "chart/gp.h"
 #include "chart/parse_public.h"
 #include "chartsupport.h"
+#include "marketdata/indyhttp.h"
+#include "nondatafixtures.h"
+#include "peer.h"
 #include "platform/delphi.h"
 
 namespace {
@@ -131,20 +135,77 @@ TEST(PublicReaders, ItemsWithoutTheirBracketReadAsTheyAlwaysDid) {
     }
 }
 
-TEST(PublicReaders, OnlyATickDetailWithATickReplacesTheKeptTicks) {
-    const struct {
+TEST(PublicReaders, OnlyARecordOfTheReadersShapeCountsAsData) {
+    struct Case {
+        const char* name;
         QByteArray text;
-        bool holds;
-    } cases[] = {
-        {kTicks, true},
-        {R"({"data":[[1, 2, 0, 0, "t", 0, "B"]]})", true},
-        {R"({"data":[[1,2,3]]})", false},
-        {R"({"data":[]})", false},
-        {"<html><body>502 Bad Gateway, please retry</body></html>", false},
-        {"", false},
+        bool tick, timeShare, kLine, minuteKLine;
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(HoldsPublicTick(c.text), c.holds) << c.text.toStdString();
+    const Case cases[] = {
+        {"ticks", kTicks, true, false, false, false},
+        {"ticks with blanks", R"({"data":[[1, 2, 0, 0, "9:30:00", 0, "B"]]})", true, false, false,
+         false},
+        {"tick of a word for a time", R"({"data":[[1,2,0,0,"t",0,"B"]]})", false, false, false,
+         false},
+        {"tick of eight elements", R"({"data":[[1,2,0,0,"09:30:00",0,"B",1]]})", false, false,
+         false, false},
+        {"time-share", kTimeShare, false, true, false, false},
+        {"time-share of two elements", R"({"data":[[1,2]]})", false, false, false, false},
+        {"empty data", R"({"data":[]})", false, false, false, false},
+        {"day bars", kDayBars, false, false, true, false},
+        {"day bars without their array", R"(["20130708",10.1,10.5,9.9,10.2,12345,1])", false, false,
+         false, false},
+        {"day bars of a bad date", R"([["20130732",10.1,10.5,9.9,10.2,12345,1]])", false, false,
+         false, false},
+        {"minute bars", kMinuteBars, false, false, false, true},
+        {"minute bars with quoted keys",
+         R"([{"day":"2013-03-08 10:10:00","open":"1","high":"2","low":"1","close":"2",)"
+         R"("volume":"5"}])",
+         false, false, false, true},
+        {"minute bars of a word for a price",
+         R"([{day:"2013-03-08 10:05:00",open:"x",high:"2",low:"1",close:"2",volume:"5"}])", false,
+         false, false, false},
+        {"empty", "", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HoldsPublicTick(c.text), c.tick);
+        EXPECT_EQ(HoldsPublicTimeShare(c.text), c.timeShare);
+        EXPECT_EQ(HoldsPublicKLine(c.text), c.kLine);
+        EXPECT_EQ(HoldsPublicMinuteKLine(c.text), c.minuteKLine);
+    }
+}
+
+TEST(PublicReaders, NoPageOrDamagedAnswerPassesAsData) {
+    // The tick check used to take the text after its marker up to the first "]" without a "["
+    // before it, so the proxy's page passed as a tick detail.
+    const QList<NonDataAnswer> answers = NonDataAnswers();
+    ASSERT_GE(answers.size(), 9);
+    for (const NonDataAnswer& a : answers) {
+        SCOPED_TRACE(a.Name.toStdString());
+        EXPECT_FALSE(HoldsPublicTick(a.Body));
+        EXPECT_FALSE(HoldsPublicTimeShare(a.Body));
+        EXPECT_FALSE(HoldsPublicKLine(a.Body));
+        EXPECT_FALSE(HoldsPublicMinuteKLine(a.Body));
+    }
+}
+
+TEST(PublicReaders, EveryAnswerOfTheBrokerAndThePortalsIsData) {
+    peer::Peer server;
+    ASSERT_GT(server.Start(), 0);
+    const QString host = QString::fromStdString(server.Address());
+    const PublicHosts hosts{host, host, host};
+    const auto get = [](const QString& url) { return Tindyhttp(5).GetBytes(url); };
+    const QString sh = QStringLiteral("sh");
+    EXPECT_TRUE(HoldsPublicTick(get(StockTickDetailUrl(host, sh, kCode, QStringLiteral("1")))));
+    EXPECT_TRUE(HoldsPublicTimeShare(get(StockTimeShareUrl(host, sh, kCode, QStringLiteral("1")))));
+    for (const int period : {1, 2, 3, 4, 5, 7, 8, 9}) {
+        SCOPED_TRACE(period);
+        const QByteArray bars =
+            get(StockKLineRequest(hosts, sh, kCode, period, QStringLiteral("1")).History);
+        EXPECT_EQ(HoldsPublicKLine(bars), period >= 7);
+        EXPECT_EQ(HoldsPublicMinuteKLine(bars), period < 7);
+    }
 }
 
 class PublicChartTest : public ::testing::Test {

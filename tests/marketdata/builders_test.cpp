@@ -6,6 +6,7 @@
 #include "marketdata/asyncget.h"
 #include "marketdata/textlines.h"
 #include "marketdata/timeshare.h"
+#include "nondatafixtures.h"
 #include "platform/daytime.h"
 
 namespace {
@@ -296,15 +297,14 @@ TEST(TimeShareGrid, MergeBarsCutsTheHistoryAtTheFirstRecentDate) {
         {"no history", "", recent, false, ""},
         {"a blank history", " \r\n\r\n", recent, false, ""},
         {"history ends before", lines({"20130708,0000,1", "20130709,0000,1"}), recent, false, ""},
-        {"a blank last line ends before everything",
-         lines({"20130711,0000,1", ""}), recent, false, ""},
+        {"a blank last line ends before everything", lines({"20130711,0000,1", ""}), recent, false,
+         ""},
         {"the last day equals", lines({"20130709,0000,1", "20130710,0000,1"}), recent, true,
          "20130709,0000,1\r\n" + recent},
         {"only the tail is cut",
          lines({"20130711,0000,1", "20130709,0000,1", "20130710,0000,1", "20130712,0000,1"}),
          recent, true, lines({"20130711,0000,1", "20130709,0000,1"}) + recent},
-        {"everything is cut", lines({"20130710,1500,1", "20130711,0000,1"}), recent, true,
-         recent},
+        {"everything is cut", lines({"20130710,1500,1", "20130711,0000,1"}), recent, true, recent},
         // Dates compare as texts: "2013071" sorts before "20130710".
         {"a shorter date is earlier", lines({"2013071,0000,1", "20130711,0000,1"}), recent, true,
          "2013071,0000,1\r\n" + recent},
@@ -358,7 +358,8 @@ TEST_F(StoreWithPeer, TimeShareOfSeveralDaysFetchesPastDaysOnce) {
     for (int k = 1; k <= asked; ++k) {
         const peer::PeerRequest& r = requests[static_cast<size_t>(k - 1)];
         EXPECT_EQ(QString::fromStdString(r.Path),
-                  QStringLiteral("/AuTD/") + today.addDays(-k).toString(QStringLiteral("yyyyMMdd")));
+                  QStringLiteral("/AuTD/") +
+                      today.addDays(-k).toString(QStringLiteral("yyyyMMdd")));
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^20\\d{12}$"))
                         .match(QString::fromStdString(r.Query("date")))
                         .hasMatch())
@@ -407,13 +408,18 @@ TEST_F(StoreWithPeer, AnswersThatAreNotDataKeepEveryCache) {
     const std::string data = lines({QuoteLineOf("AuTD", "262.5", "10:16:00", "2409"),
                                     "20130716,0930,1,1,1,1,5,1", "20130715,0000,1,2,0.5,1.5,100"})
                                  .toStdString();
-    const struct {
-        const char* name;
+    struct Answer {
+        std::string name;
         peer::PathRule rule;
-    } answers[] = {
+    };
+    QList<Answer> answers = {
         {"error page", peer::Serve("", page)},
         {"damaged gzip", peer::DamagedGzip("", data)},
     };
+    // Pages with lines of enough commas: a captive portal's page used to replace the day-bar
+    // history, and the smallest, "<html,,,,,,</", passed as a bar line.
+    for (const NonDataAnswer& a : NonDataAnswers())
+        answers.append({a.Name.toStdString(), peer::Serve("", a.Body.toStdString())});
     const QByteArray history = bars({"20130709", "20130710"});
     QByteArrayList ticks;
     for (int i = 0; i < 5; ++i)

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include "marketdata/cpdata.h"
+#include "marketdata/records.h"
+#include "marketdata/textlines.h"
 #include "marketdata/timeshare.h"
+#include "nondatafixtures.h"
+#include "peer/market.h"
 
 #include "support.h"
 
@@ -20,10 +26,16 @@ TEST(FormatChecks, AnAnswerReplacesACacheOnlyWithALineOfItsFormat) {
         {"error page", page, false, false, false},
         {"bar line", bar, false, true, false},
         {"bar line short of its volume", bar.first(bar.lastIndexOf(',')), false, false, false},
-        {"time-share line", minute, false, true, true},
-        {"quote line", quote, true, true, true},
-        {"quote line short of its market type", quote.first(quote.lastIndexOf(',')), false, true,
-         true},
+        {"bar at the end of the day", "20130715,2400,1,2,0.5,1.5,100", false, true, false},
+        {"time-share line", minute, false, false, true},
+        {"time-share line with its average", "20130716,0930,1,1,1,1,5,1.25", false, false, true},
+        {"spread time-share line", "20130716,0930,1,1,1,1,0,[@o],2,1", false, false, true},
+        {"quote line", quote, true, false, false},
+        {"quote line with its minute key", quote + ",1015", true, false, false},
+        {"quote line with an empty field 10", QuoteLineOf("GOLD", "1.5").replace(",7,", ",,"), true,
+         false, false},
+        {"quote line short of its market type", quote.first(quote.lastIndexOf(',')), false, false,
+         false},
         // One good line among others is enough; fields are counted within a line only.
         {"page, then a bar", page + "\r\n" + bar + "\n", false, true, false},
         {"fields split over lines", "1,2,3,4\r\n5,6,7,8\r9,10", false, false, false},
@@ -35,4 +47,73 @@ TEST(FormatChecks, AnAnswerReplacesACacheOnlyWithALineOfItsFormat) {
         EXPECT_EQ(HoldsBarLine(c.text), c.barLine);
         EXPECT_EQ(HoldsTimeShareLine(c.text), c.timeShareLine);
     }
+}
+
+TEST(FormatChecks, FieldsReadAsTheReadersReadThem) {
+    const struct {
+        QByteArrayView text;
+        bool number, date, minute, clock;
+    } cases[] = {
+        {"1285.5", true, false, false, false},    {"-0.25", true, false, false, false},
+        {"1e3", true, false, false, false},       {" 12", false, false, false, false},
+        {"12px", false, false, false, false},     {"", false, false, false, false},
+        {"20130716", true, true, false, false},   {"20130229", true, false, false, false},
+        {"20121301", true, false, false, false},  {"0930", true, false, true, false},
+        {"930", true, false, true, false},        {"2400", true, false, true, false},
+        {"2460", true, false, false, false},      {"2500", true, false, false, false},
+        {"09:30", false, false, false, false},    {"09:30:05", false, false, false, true},
+        {"9:5:0", false, false, false, true},     {"25:00:00", false, false, false, false},
+        {"09:60:00", false, false, false, false}, {"09:30:05:00", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toByteArray().toStdString());
+        EXPECT_EQ(IsNumberField(c.text), c.number);
+        EXPECT_EQ(IsDateField(c.text), c.date);
+        EXPECT_EQ(IsMinuteField(c.text), c.minute);
+        EXPECT_EQ(IsClockText(c.text), c.clock);
+    }
+    // Quote lines write their date with separators.
+    EXPECT_TRUE(IsDateField("2013-07-16", true));
+    EXPECT_TRUE(IsDateField("2013.07/16", true));
+    EXPECT_FALSE(IsDateField("2013-07-16", false));
+    EXPECT_FALSE(IsDateField("2013-02-30", true));
+}
+
+TEST(FormatChecks, NoPageOrDamagedAnswerPassesAsData) {
+    // Each of these pages holds a line with enough commas, which used to be all a check asked:
+    // "<html,,,,,,</" passed as a bar line, the keyword list as a quote line.
+    const QList<NonDataAnswer> answers = NonDataAnswers();
+    ASSERT_GE(answers.size(), 9);
+    for (const NonDataAnswer& a : answers) {
+        SCOPED_TRACE(a.Name.toStdString());
+        EXPECT_FALSE(HoldsQuoteLine(a.Body));
+        EXPECT_FALSE(HoldsBarLine(a.Body));
+        EXPECT_FALSE(HoldsTimeShareLine(a.Body));
+    }
+}
+
+TEST(FormatChecks, EveryAnswerOfTheMarketIsData) {
+    peer::Market market;
+    const std::string list = market.QuoteList();
+    EXPECT_TRUE(HoldsQuoteLine(QByteArray::fromStdString(list)));
+    // A weekday for the past day's time-share.
+    QDate day = QDate::currentDate().addDays(-1);
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    const std::string dayText = day.toString(QStringLiteral("yyyyMMdd")).toStdString();
+    const char* const suffixes[] = {"m1", "m5", "m15", "m30", "h1", "m240", "d1", "w1", "mn1"};
+    for (const std::string& code : market.Codes()) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(HoldsQuoteLine(QByteArray::fromStdString(market.RecentTicks(code, 20))));
+        EXPECT_TRUE(HoldsTimeShareLine(QByteArray::fromStdString(market.TodayTimeShare(code))));
+        EXPECT_TRUE(
+            HoldsTimeShareLine(QByteArray::fromStdString(market.DayTimeShare(code, dayText))));
+        for (const char* suffix : suffixes)
+            EXPECT_TRUE(HoldsBarLine(QByteArray::fromStdString(market.Bars(code, suffix, 50))))
+                << suffix;
+    }
+    // Every line is a record, not only one of them.
+    const QByteArray listText = QByteArray::fromStdString(list);
+    for (const QByteArrayView line : SplitLines(listText))
+        EXPECT_TRUE(IsQuoteRecord(line)) << line.toByteArray().toStdString();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "marketdata/gplistfixtures.h"
+#include "nondatafixtures.h"
 
 namespace {
 
@@ -117,6 +118,14 @@ TEST(ParseStockList, AFailingRowEndsTheParse) {
         const auto result = parseStockList(c.body);
         EXPECT_EQ(result.Entries.size(), c.entries) << c.name;
         EXPECT_EQ(result.Complete, c.complete) << c.name;
+    }
+}
+
+TEST(ParseStockList, NoPageOrDamagedAnswerListsAStockOrQuotesOne) {
+    // Only an answer that lists a stock replaces the saved list; only quoted rows change rows.
+    for (const NonDataAnswer& a : NonDataAnswers()) {
+        EXPECT_TRUE(parseStockList(a.Body).Entries.empty()) << a.Name.toStdString();
+        EXPECT_TRUE(parseGridQuote(a.Body).Rows.empty()) << a.Name.toStdString();
     }
 }
 
