@@ -19,25 +19,38 @@
 #include <QValidator>
 
 #include "app/mainwindow.h"
+#include "chart/formula_files.h"
 #include "marketdata/gplist.h"
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
 
 namespace {
 
-const QStringList kPointRows = {
-    QStringLiteral(".1=1分钟=10001"),   QStringLiteral(".5=5分钟=10005"),
-    QStringLiteral(".15=15分钟=10015"), QStringLiteral(".30=30分钟=10030"),
-    QStringLiteral(".60=60分钟=10060"), QStringLiteral(".240=240分钟=10240"),
+const QList<PickerRow> kPointRows = {
+    {QStringLiteral(".1"), QStringLiteral("1分钟"), 10001},
+    {QStringLiteral(".5"), QStringLiteral("5分钟"), 10005},
+    {QStringLiteral(".15"), QStringLiteral("15分钟"), 10015},
+    {QStringLiteral(".30"), QStringLiteral("30分钟"), 10030},
+    {QStringLiteral(".60"), QStringLiteral("60分钟"), 10060},
+    {QStringLiteral(".240"), QStringLiteral("240分钟"), 10240},
 };
-const QStringList kNineRows = {
-    QStringLiteral("91=1分钟=10001"),  QStringLiteral("92=5分钟=10005"),
-    QStringLiteral("93=15分钟=10015"), QStringLiteral("94=30分钟=10030"),
-    QStringLiteral("95=60分钟=10060"), QStringLiteral("96=日线=10096"),
-    QStringLiteral("97=周线=10097"),   QStringLiteral("98=月线=10098"),
+const QList<PickerRow> kNineRows = {
+    {QStringLiteral("91"), QStringLiteral("1分钟"), 10001},
+    {QStringLiteral("92"), QStringLiteral("5分钟"), 10005},
+    {QStringLiteral("93"), QStringLiteral("15分钟"), 10015},
+    {QStringLiteral("94"), QStringLiteral("30分钟"), 10030},
+    {QStringLiteral("95"), QStringLiteral("60分钟"), 10060},
+    {QStringLiteral("96"), QStringLiteral("日线"), 10096},
+    {QStringLiteral("97"), QStringLiteral("周线"), 10097},
+    {QStringLiteral("98"), QStringLiteral("月线"), 10098},
 };
 
-void addPointRows(const QString& t, QStringList& rows) {
+// Where a list item keeps the parts of its row.
+constexpr int kShownRole = Qt::UserRole;
+constexpr int kCaptionRole = Qt::UserRole + 1;
+constexpr int kNumberRole = Qt::UserRole + 2;
+
+void addPointRows(const QString& t, QList<PickerRow>& rows) {
     if (t.size() == 1)
         rows += kPointRows;
     const QString r = t.mid(1, kPickerCommandChars);
@@ -57,18 +70,18 @@ void addPointRows(const QString& t, QStringList& rows) {
         rows << kPointRows[5];
 }
 
-void addNineRows(const QString& t, QStringList& rows) {
+void addNineRows(const QString& t, QList<PickerRow>& rows) {
     if (t.size() == 1) {
         rows += kNineRows;
         return;
     }
-    for (const QString& row : kNineRows)
-        if (row.startsWith(t + u'='))
+    for (const PickerRow& row : kNineRows)
+        if (row.Shown == t)
             rows << row;
 }
 
 void addProductRows(const QString& t, const QList<PickerProduct>& list, int base,
-                    QStringList& rows) {
+                    QList<PickerRow>& rows) {
     // A text that starts below "A" (a digit) shows codes, a letter shows spells.
     const bool byCode = t.at(0) < QLatin1Char('A');
     // Numbers from 100 on belong to the stock list, so only the first 100 products are listed.
@@ -80,9 +93,17 @@ void addProductRows(const QString& t, const QList<PickerProduct>& list, int base
             continue;
         const QString shown =
             byCode ? LeftBytes(p.Code, kPickerCodeBytes) : LeftBytes(p.Spell, kPickerSpellBytes);
-        rows << shown % u'=' % LeftBytes(p.Name, kPickerNameBytes) % u'=' %
-                    QString::number(base + k);
+        rows << PickerRow{shown, LeftBytes(p.Name, kPickerNameBytes), base + k};
     }
+}
+
+// The row an item of the list was made from; throws std::invalid_argument for an item that
+// carries none.
+PickerRow pickerRow(const QListWidgetItem* item) {
+    if (!item->data(kNumberRole).isValid())
+        throw std::invalid_argument("picker item without a row: " + item->text().toStdString());
+    return {item->data(kShownRole).toString(), item->data(kCaptionRole).toString(),
+            item->data(kNumberRole).toInt()};
 }
 
 QList<PickerProduct> productsOf(const TGPLIST* list) {
@@ -188,23 +209,20 @@ PickerCandidates PickerRowsFor(const QString& typed, const QList<PickerProduct>&
     }
     addProductRows(t, products, 0, result.Rows);
     addProductRows(t, stocks, kPickerStockBase, result.Rows);
-    for (const QString& line : catalogue)
-        if (line.contains(t))
-            result.Rows << line + u"=-1";
+    for (const QString& line : catalogue) {
+        const qsizetype sign = line.indexOf(u'=');
+        const QString name = sign < 0 ? line : line.left(sign);
+        // Choosing the row loads the formula file of that name: one that leaves gs is not listed.
+        if (!line.contains(t) || !IsFormulaFileName(name))
+            continue;
+        result.Rows << PickerRow{name, sign < 0 ? QString() : line.mid(sign + 1), kPickerIndicator};
+    }
     result.SelectFirst = !result.Rows.isEmpty();
     return result;
 }
 
-PickerRow ParsePickerRow(const QString& text) {
-    const qsizetype first = text.indexOf(u'=');
-    const qsizetype second = first < 0 ? -1 : text.indexOf(u'=', first + 1);
-    if (second < 0)
-        throw std::invalid_argument("picker row without two '=': " + text.toStdString());
-    const std::optional<int> number = TryStrToInt(text.mid(second + 1));
-    if (!number)
-        throw std::invalid_argument("picker row number is not a whole number: " +
-                                    text.toStdString());
-    return {text.left(first), text.mid(first + 1, second - first - 1), *number};
+QString PickerRow::Text() const {
+    return Shown % u'=' % Caption % u'=' % QString::number(Number);
 }
 
 std::optional<TWeekStyle> PickerPeriod(int number) {
@@ -329,7 +347,13 @@ void TForm1::GpcodeChange() {
     const PickerCandidates candidates =
         PickerRowsFor(t, productsOf(ProductList), productsOf(StockList), catalogue);
     Gplist->clear();
-    Gplist->addItems(candidates.Rows);
+    for (const PickerRow& row : candidates.Rows) {
+        auto* item = new QListWidgetItem(row.Text());
+        item->setData(kShownRole, row.Shown);
+        item->setData(kCaptionRole, row.Caption);
+        item->setData(kNumberRole, row.Number);
+        Gplist->addItem(item);
+    }
     if (candidates.SelectFirst)
         Gplist->setCurrentRow(0);
 }
@@ -368,7 +392,7 @@ void TForm1::GpcodeExit() {
 }
 
 void TForm1::GplistDrawItem(QPainter& painter, int index, const QRect& rect, bool selected) {
-    const PickerRow row = ParsePickerRow(Gplist->item(index)->text());
+    const PickerRow row = pickerRow(Gplist->item(index));
     const QColor ground = selected ? Gplist->palette().color(QPalette::Highlight) : Qt::white;
     painter.fillRect(rect, ground);
     painter.setPen(ToQColor(selected ? Colors::Yellow : PickerColor(row.Number)));
@@ -383,7 +407,7 @@ void TForm1::GplistDblClick() {
     const int selected = Gplist->currentRow();
     if (selected < 0)
         return;
-    const PickerRow row = ParsePickerRow(Gplist->item(selected)->text());
+    const PickerRow row = pickerRow(Gplist->item(selected));
     if (row.Number == kPickerIndicator) {
         ShowIndicatorChart(row.Shown, 1);
         return;

@@ -11,8 +11,9 @@
 #include "chart/gp.h"
 #include "platform/colour.h"
 
-// The product picker's rows and their meaning, apart from its widgets. A row is a text
-// "shown=caption=n"; n says what choosing the row does.
+// The product picker's rows and their meaning, apart from its widgets. A row has a shown part,
+// a caption and a number n that says what choosing the row does; the parts are kept apart, so
+// no text of a product (an "=" in its name, say) can change them.
 
 // Row numbers: 0..99 a row of the product list, 100..9999 a stock-list row plus 100, -1 a chart
 // indicator, above 10000 a chart period.
@@ -36,27 +37,29 @@ struct PickerProduct {
     QString Name;
 };
 
+// One row of the picker.
+struct PickerRow {
+    QString Shown;
+    QString Caption;
+    int Number = 0;
+    // "shown=caption=n", the form the list items carry as their text.
+    QString Text() const;
+    friend bool operator==(const PickerRow&, const PickerRow&) = default;
+};
+
 // What a typed text lists: the rows in order, and whether the first is selected.
 struct PickerCandidates {
-    QStringList Rows;
+    QList<PickerRow> Rows;
     bool SelectFirst = false;
 };
 
 // The rows for the typed text (taken in upper case): point and nine commands give period rows;
 // anything else searches codes and spells of the first 100 `products` (numbers 0..99) and of
-// `stocks` (100..)
-// and the "NAME=caption" lines of `catalogue` (-1). An empty text lists nothing.
+// `stocks` (100..) and the "NAME=caption" lines of `catalogue` (-1; the name is the text before
+// the first "=", a line without one is a name without caption; a name that is no formula file
+// name is left out). An empty text lists nothing.
 PickerCandidates PickerRowsFor(const QString& typed, const QList<PickerProduct>& products,
                                const QList<PickerProduct>& stocks, const QStringList& catalogue);
-
-// A row split into its parts; throws std::invalid_argument when the text has fewer than two "="
-// or its number is not a whole number.
-struct PickerRow {
-    QString Shown;
-    QString Caption;
-    int Number = 0;
-};
-PickerRow ParsePickerRow(const QString& text);
 
 // The chart period a row number above 10000 sets; nullopt for a number without one.
 std::optional<TWeekStyle> PickerPeriod(int number);

@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "chart/formula_files.h"
 #include "formula/tgs.h"
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
@@ -26,6 +27,7 @@ namespace {
 const QString kEmptyName = QStringLiteral("公式名称不能为空");
 const QString kBadName = QStringLiteral("公式名称不能含有路径符号或控制字符");
 const QString kCompileFailed = QStringLiteral("公式编译不成功，请检查公式");
+const QString kWriteFailed = QStringLiteral("公式文件保存失败，请检查公式目录是否可写");
 
 QString joinLines(const QStringList& lines) {
     return lines.join(QLatin1Char('\n'));
@@ -197,6 +199,10 @@ void TEditFunc1::FlatGP4Click() {
     const QString text = joinLines(JoinFormulaText(parts));
     if (!FormulaCompiles(*m_program, text)) {
         Messages().ShowMessage(kCompileFailed);
+        return;
+    }
+    if (Save && !Save(text, e_Name->text())) {
+        Messages().ShowMessage(kWriteFailed);
         return;
     }
     Memo1->setPlainText(text);

@@ -45,8 +45,12 @@ public:
     void FormCreate();
     // Splits Memo1's text into the fields; runs when the window is first shown.
     void FormShow();
-    // Save: checks the name, joins the fields, compiles; Accepted on success, else a message.
+    // Save: checks the name, joins the fields, compiles, hands the text to `Save`; Accepted on
+    // success, else a message and the window stays open with its fields as they were.
     void FlatGP4Click();
+    // Writes the joined text under the name field's name; false when it could not be written.
+    // Unset: saving only closes the window.
+    std::function<bool(const QString& text, const QString& name)> Save;
     // Closes with the result Rejected.
     void SpeedButton1Click();
     // Shows the help of the selected function in Memo2.

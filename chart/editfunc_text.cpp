@@ -16,8 +16,8 @@ const QLatin1Char kComma(',');
 const QString kColonSign = QStringLiteral(":=");
 
 // A header line: the key, optional blanks, then "=" or ":=", then the value as written.
-const QRegularExpression kHeaderLine(
-    QStringLiteral("^\\s*(DRAWK|TECHNAME|TECHTITLE)\\s*(:=|=)(.*)$"));
+const QRegularExpression
+    kHeaderLine(QStringLiteral("^\\s*(DRAWK|TECHNAME|TECHTITLE)\\s*(:=|=)(.*)$"));
 // A parameter line: NAME:=INPUT(a,b,c,d) or NAME=INPUT(a,b,c,d), an optional ";", nothing else.
 const QRegularExpression kParamLine(QStringLiteral(
     "^\\s*([^\\s:=;#(),']+)\\s*(?::=|=)\\s*INPUT\\s*\\(([^,()']*),([^,()']*),([^,()']*),"
@@ -144,15 +144,4 @@ QStringList FindFunctionHelp(const QString& notes, const QString& name) {
         help.append(line);
     }
     return help;
-}
-
-bool IsFormulaFileName(const QString& name) {
-    const QString trimmed = TrimBlanks(name);
-    if (trimmed.isEmpty() || trimmed == QLatin1String("..") || trimmed == QLatin1String("."))
-        return false;
-    // The name becomes one file name inside gs: no folder, drive or control character.
-    return std::none_of(trimmed.begin(), trimmed.end(), [](QChar ch) {
-        return ch.unicode() < 32 || ch.unicode() == 127 || ch == QLatin1Char('/') ||
-               ch == QLatin1Char('\\') || ch == QLatin1Char(':');
-    });
 }

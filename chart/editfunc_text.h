@@ -66,6 +66,3 @@ QString FunctionHelpText();
 constexpr int MaxHelpLines = 101;
 QStringList FindFunctionHelp(const QString& notes, const QString& name);
 
-// The formula name typed in the editor names one file directly in gs: true when, trimmed, it
-// is not empty, not "." or "..", and holds no "/", "\\", ":" or control character.
-bool IsFormulaFileName(const QString& name);

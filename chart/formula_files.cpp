@@ -1,11 +1,25 @@
 #include "chart/formula_files.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
+#include "platform/codepage.h"
 #include "platform/delphi.h"
 #include "platform/stringlist.h"
+
+bool IsFormulaFileName(const QString& name) {
+    const QString trimmed = TrimBlanks(name);
+    if (trimmed.isEmpty() || trimmed == QLatin1String("..") || trimmed == QLatin1String("."))
+        return false;
+    // The name becomes one file name inside gs: no folder, drive or control character.
+    return std::none_of(trimmed.begin(), trimmed.end(), [](QChar ch) {
+        return ch.unicode() < 32 || ch.unicode() == 127 || ch == QLatin1Char('/') ||
+               ch == QLatin1Char('\\') || ch == QLatin1Char(':');
+    });
+}
 
 QString FormulaFileName(const QString& name, const QString& extension) {
     return QStringLiteral("gs\\") + name + extension;
@@ -36,6 +50,14 @@ QString ResolveFormulaPath(const QString& path) {
         resolved = resolved.isEmpty() ? name : resolved + QLatin1Char('/') + name;
     }
     return resolved;
+}
+
+bool WriteFormulaFile(const QString& path, const QString& text) {
+    // A new installation has no gs folder yet.
+    const QString folder = QFileInfo(path).path();
+    if (!QDir().mkpath(folder))
+        return false;
+    return WriteAnsiFile(path, text);
 }
 
 QStringList UsageNoteLines(const QString& source) {

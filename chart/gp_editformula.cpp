@@ -10,8 +10,12 @@ bool TGP::EditFormula() {
     TGS* pane = CurrentPane();
     editor.SetFormulaText(UpperOutsideQuotes(pane->GetSource()));
     editor.setWindowTitle(editor.windowTitle() + QStringLiteral(" - ") + pane->FormulaPath);
+    // The editor stays open until its text is written, so a failed write loses nothing.
+    editor.Save = [this, pane](const QString& text, const QString& name) {
+        return SaveEditedFormula(pane, text, name);
+    };
     if (ExecModal(editor) == QDialog::Accepted) {
-        SaveEditedFormula(pane, editor.FormulaText(), editor.FormulaName());
+        pane->ForceRedraw = 1;
         Paint();
     }
     return true;

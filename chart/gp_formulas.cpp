@@ -1,13 +1,10 @@
 // Putting formulas into the chart's panes: by name from the folder gs, or the built-in sets.
 #include "chart/gp.h"
 
-#include <stdexcept>
-
 #include <QFile>
 #include <QFileInfo>
 
 #include "chart/builtin_formulas.h"
-#include "chart/editfunc_text.h"
 #include "chart/formula_files.h"
 #include "platform/codepage.h"
 #include "platform/delphi.h"
@@ -30,7 +27,8 @@ const QString kStockMarket = QStringLiteral("0904");
 } // namespace
 
 bool TGP::LoadFormulaIntoPane(TGS* pane, const QString& name) {
-    if (pane == nullptr)
+    // The name may come from a template, a menu, a tab or the picker: it must not lead out of gs.
+    if (pane == nullptr || !IsFormulaFileName(name))
         return false;
     TGS* target = pane;
     const QString path = ResolveFormulaPath(FormulaFileName(name, QStringLiteral(".wfc")));
@@ -124,31 +122,27 @@ TGS* TGP::CurrentPane() {
     return Panes[static_cast<size_t>(std::clamp(SelectedWindow, 0, MaxWindows - 1))].get();
 }
 
-void TGP::SaveEditedFormula(TGS* pane, const QString& text, const QString& formulaName) {
+bool TGP::SaveEditedFormula(TGS* pane, const QString& text, const QString& formulaName) {
     if (pane == nullptr)
-        return;
+        return false;
     // The editor writes one memo line a line.
     const QString fileText = StringList(text).Text();
     if (pane->FormulaPath.isEmpty()) {
-        pane->SetFormula(text);
         // The name comes from the formula text or the user: it must not lead out of gs.
         if (!IsFormulaFileName(formulaName))
-            throw std::runtime_error("not a formula file name: " + formulaName.toStdString());
+            return false;
         const QString path =
             ResolveFormulaPath(FormulaFileName(TrimBlanks(formulaName), QStringLiteral(".wfc")));
-        if (!WriteAnsiFile(path, fileText))
-            throw std::runtime_error("cannot write formula file " + path.toStdString());
-        return;
+        if (!WriteFormulaFile(path, fileText))
+            return false;
+        pane->SetFormula(text);
+        return true;
     }
     const QString windowsPath = pane->FormulaPath;
     const QString path = ResolveFormulaPath(windowsPath);
-    if (!WriteAnsiFile(path, fileText)) {
-        // The editor is closed by now: the pane keeps the edit and its file, so the work is not
-        // lost and the next edit saves to the same file again.
-        pane->SetFormula(text);
-        pane->FormulaPath = windowsPath;
-        throw std::runtime_error("cannot write formula file " + path.toStdString());
-    }
+    if (!WriteFormulaFile(path, fileText))
+        return false;
     if (pane->LoadFormulaFile(path))
         pane->FormulaPath = windowsPath;
+    return true;
 }

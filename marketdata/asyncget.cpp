@@ -2,20 +2,16 @@
 
 #include <algorithm>
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 
 #include "marketdata/gzip.h"
+#include "marketdata/httpexchange.h"
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
 
 namespace {
 constexpr int kMaxPortText = 200;
-// Set on a reply that its deadline cut short.
-constexpr char kExpiredProperty[] = "talveroExpired";
 } // namespace
 
 QString BrowserUserAgent() {
@@ -51,17 +47,13 @@ UrlParts SplitRequestUrl(const QString& url) {
     return parts;
 }
 
-AsyncHttpGet::AsyncHttpGet(QObject* parent)
-    : QObject(parent), m_manager(new QNetworkAccessManager(this)) {
-    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+AsyncHttpGet::AsyncHttpGet(QObject* parent) : QObject(parent) {}
 
 AsyncHttpGet::~AsyncHttpGet() {
-    // Replies still running are dropped without reaching a half-destroyed handler.
+    // Requests still running are dropped without reaching a half-destroyed handler.
     OnReply = nullptr;
-    for (QNetworkReply* reply : m_manager->findChildren<QNetworkReply*>())
-        reply->disconnect(this);
-    delete m_manager;
+    for (HttpExchange* exchange : findChildren<HttpExchange*>())
+        exchange->disconnect(this);
 }
 
 void AsyncHttpGet::Get(const QString& url) {
@@ -79,32 +71,24 @@ void AsyncHttpGet::Get(const QString& url) {
     if (!target.isValid())
         throw RequestError("address cannot be posted: " + url.toStdString());
 
-    QNetworkRequest request(target);
-    request.setHeader(QNetworkRequest::UserAgentHeader, BrowserUserAgent());
-    // The Host header names the host alone, without the port.
-    request.setRawHeader("Host", parts.Host.toUtf8());
-    // Naming an encoding ourselves keeps Qt from unpacking bodies on its own.
-    request.setRawHeader("Accept-Encoding", "identity");
+    // The Host header names the host alone, without the port; naming an encoding keeps the
+    // body as sent.
+    HttpHeaders headers = {{"Host", parts.Host.toUtf8()},
+                           {"User-Agent", BrowserUserAgent().toUtf8()},
+                           {"Accept-Encoding", "identity"}};
     if (m_closeConnection)
-        request.setRawHeader("Connection", "close");
-    QNetworkReply* reply = m_manager->get(request);
+        headers.append(qMakePair(QByteArray("Connection"), QByteArray("close")));
+    auto* exchange = new HttpExchange(target, std::move(headers), this);
     m_pending.append(parts);
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, parts] { finished(reply, parts); });
+    connect(exchange, &HttpExchange::finished, this,
+            [this, exchange, parts] { finished(exchange, parts); });
     // One deadline from sending, not a silence time-out: a server that trickles a byte now and
-    // then would otherwise hold its connection for good, and once every connection to the host
-    // is held no later request is ever sent.
-    auto* deadline = new QTimer(reply);
+    // then would otherwise hold its request open for good.
+    auto* deadline = new QTimer(exchange);
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, [reply] {
-        Guarded([reply] {
-            if (reply->isFinished())
-                return;
-            reply->setProperty(kExpiredProperty, true);
-            reply->abort();
-        });
-    });
+    connect(deadline, &QTimer::timeout, exchange, &HttpExchange::Abort);
     deadline->start(m_stallTimeoutMs);
+    exchange->Start();
 }
 
 bool AsyncHttpGet::IsPending(const QString& fileName, const QString& queryPart) const {
@@ -113,19 +97,17 @@ bool AsyncHttpGet::IsPending(const QString& fileName, const QString& queryPart) 
     });
 }
 
-void AsyncHttpGet::finished(QNetworkReply* reply, const UrlParts& parts) {
-    reply->deleteLater();
+void AsyncHttpGet::finished(HttpExchange* exchange, const UrlParts& parts) {
+    exchange->deleteLater();
     m_pending.removeOne(parts);
     Guarded([&] {
         AsyncReply answer;
         answer.Request = parts;
-        const bool expired = reply->property(kExpiredProperty).toBool();
         const std::optional<QByteArray> body =
-            expired ? std::nullopt : DecodeReplyBody(reply->readAll());
+            exchange->Answered() ? DecodeReplyBody(exchange->Answer().Body) : std::nullopt;
         if (body) {
-            answer.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            answer.Ok = reply->error() == QNetworkReply::NoError && answer.Status >= 200 &&
-                        answer.Status <= 299;
+            answer.Status = exchange->Answer().Status;
+            answer.Ok = answer.Status >= 200 && answer.Status <= 299;
             answer.Body = *body;
         }
         if (OnReply)

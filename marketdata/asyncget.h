@@ -8,8 +8,7 @@
 #include <QObject>
 #include <QString>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpExchange;
 
 // The browser User-Agent text every request of the terminal carries.
 QString BrowserUserAgent();
@@ -49,8 +48,9 @@ struct AsyncReply {
 };
 
 // The asynchronous GET every client of the terminal uses: the address is split by hand, sent
-// with the browser User-Agent, and the reply handed to `OnReply` on the GUI thread. Redirects are
-// not followed and Qt never unpacks bodies itself; DecodeReplyBody does. Several requests may be
+// with the browser User-Agent, and the reply handed to `OnReply` on the GUI thread. Each request
+// has a connection of its own and goes out once (a dropped connection is a reply without an
+// answer); redirects are not followed; DecodeReplyBody unpacks bodies. Several requests may be
 // in flight; replies arrive in the order they complete.
 class AsyncHttpGet : public QObject {
     Q_OBJECT
@@ -71,9 +71,8 @@ public:
     std::function<void(const AsyncReply&)> OnReply;
 
 private:
-    void finished(QNetworkReply* reply, const UrlParts& parts);
+    void finished(HttpExchange* exchange, const UrlParts& parts);
 
-    QNetworkAccessManager* m_manager;
     bool m_closeConnection = false;
     int m_stallTimeoutMs = kAsyncStallTimeoutMs;
     QList<UrlParts> m_pending; // requests not yet finished

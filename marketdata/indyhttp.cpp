@@ -4,15 +4,13 @@
 #include <optional>
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 
 #include "marketdata/asyncget.h"
 #include "marketdata/debuglog.h"
 #include "marketdata/gzip.h"
+#include "marketdata/httpexchange.h"
 #include "platform/daytime.h"
 
 namespace {
@@ -39,9 +37,8 @@ std::optional<int> zoneOffset(const QByteArray& zone) {
     if (!zone.startsWith('+') && !zone.startsWith('-'))
         return 0;
     const QByteArray digits = zone.mid(1);
-    if (digits.size() != 4 || !std::all_of(digits.begin(), digits.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    if (digits.size() != 4 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     const int hours = digits.left(2).toInt();
     const int minutes = digits.right(2).toInt();
@@ -104,43 +101,39 @@ QByteArray Tindyhttp::GetBytes(const QString& url) {
     const QString scheme = target.scheme().toLower();
     if (target.isValid() && !target.host().isEmpty() &&
         (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
-        QNetworkAccessManager manager;
-        manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        QNetworkRequest request(target);
-        request.setRawHeader("Accept", "*/*");
-        request.setRawHeader("Accept-Charset", "GBK,utf-8;q=0.7,*;q=0.3");
-        // Naming the encodings ourselves keeps Qt from unpacking the body; DecodeReplyBody does.
-        request.setRawHeader("Accept-Encoding", "gzip,deflate,sdch");
-        request.setRawHeader("Accept-Language", "zh-CN,zh;q=0.8");
-        request.setRawHeader("Connection", "keep-alive");
-        request.setHeader(QNetworkRequest::UserAgentHeader, BrowserUserAgent());
-        request.setTransferTimeout(m_timeoutMs);
-
-        QNetworkReply* reply = manager.get(request);
+        // Redirects are not followed, and the encodings named here keep the body packed for
+        // DecodeReplyBody.
+        HttpExchange exchange(target, {{"Accept", "*/*"},
+                                       {"Accept-Charset", "GBK,utf-8;q=0.7,*;q=0.3"},
+                                       {"Accept-Encoding", "gzip,deflate,sdch"},
+                                       {"Accept-Language", "zh-CN,zh;q=0.8"},
+                                       {"Connection", "keep-alive"},
+                                       {"User-Agent", BrowserUserAgent().toUtf8()}});
+        exchange.SetSilenceTimeout(m_timeoutMs);
         QEventLoop loop;
         QTimer watchdog;
         watchdog.setSingleShot(true);
         watchdog.setInterval(m_timeoutMs);
-        QObject::connect(&watchdog, &QTimer::timeout, reply, [reply] { reply->abort(); });
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&watchdog, &QTimer::timeout, &exchange, &HttpExchange::Abort);
+        QObject::connect(&exchange, &HttpExchange::finished, &loop, &QEventLoop::quit);
         watchdog.start();
-        if (!reply->isFinished())
+        exchange.Start();
+        if (!exchange.IsFinished())
             loop.exec();
         watchdog.stop();
 
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const HttpAnswer& answer = exchange.Answer();
         std::optional<QByteArray> decoded;
-        if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299)
-            decoded = DecodeReplyBody(reply->readAll());
+        if (exchange.Answered() && answer.Status >= 200 && answer.Status <= 299)
+            decoded = DecodeReplyBody(answer.Body);
         // A body that starts like gzip but does not unpack is no answer, as a failed GET is.
         if (decoded) {
             m_failed = false;
-            const QDateTime date = ParseHttpDate(reply->rawHeader("Date"));
+            const QDateTime date = ParseHttpDate(answer.Header("Date"));
             if (date.isValid())
                 ResponseDate = DateTimeToDays(date.toLocalTime());
             body = *std::move(decoded);
         }
-        delete reply;
     }
     if (m_failed)
         Debug().AddUrl(url, QStringLiteral("debuglist.txt"));

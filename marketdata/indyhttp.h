@@ -5,8 +5,10 @@
 #include <QString>
 
 // The blocking GET: waits for one answer in a local event loop, so timers and other replies keep
-// running meanwhile, and a watchdog cuts a GET that runs longer than the time-out. Used once:
-// construct with a time-out, call GetUrl (or GetBytes) once, then drop the object.
+// running meanwhile, and a watchdog cuts a GET that runs longer than the time-out. The request
+// goes out once, on a connection of its own: a connection dropped before the answer is a failure,
+// never a resend. Used once: construct with a time-out, call GetUrl (or GetBytes) once, then drop
+// the object.
 class Tindyhttp {
 public:
     // `timeoutSeconds` bounds the connect, every read and the whole GET.

@@ -13,6 +13,7 @@
 
 #include "app/mainwindow.h"
 #include "marketdata/asyncget.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -79,14 +80,16 @@ TEST_F(ComponentsTest, AsyncClientKeepsTheConnectionAndSendsTheBrowserAgent) {
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     m_form->hc1->Get(
         QStringLiteral("http://127.0.0.1:%1/curronline?phone=138").arg(server.serverPort()));
-    ASSERT_TRUE(server.waitForNewConnection(10000));
+    // The client runs on this thread's event loop: the waits let it connect and write.
+    ASSERT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }, 10000));
     QTcpSocket* socket = server.nextPendingConnection();
     QByteArray header;
-    QDeadlineTimer deadline(10000);
-    while (!header.contains("\r\n\r\n") && !deadline.hasExpired()) {
-        socket->waitForReadyRead(100);
-        header += socket->readAll();
-    }
+    WaitFor(
+        [&] {
+            header += socket->readAll();
+            return header.contains("\r\n\r\n");
+        },
+        10000);
     EXPECT_TRUE(header.startsWith("GET /curronline?phone=138 HTTP/1.1\r\n")) << header.data();
     const QByteArray agent = "User-Agent: " + BrowserUserAgent().toLatin1();
     EXPECT_TRUE(header.contains(agent)) << header.data();

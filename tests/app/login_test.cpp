@@ -194,6 +194,31 @@ TEST_F(LoginTest, AnEmptyAnswerFromADeadServerMovesTheLoginToTheFirstLiveAddress
     EXPECT_EQ(Shown.Shown, QList<QString>{LoginText::BadPassword});
 }
 
+TEST_F(LoginTest, ServersThatDropTheConnectionGetEachRequestOnce) {
+    // Each dropped request used to be resent on a new connection: six /do_login and 36 probes
+    // for one failed login, and a second /sendsms (a second text message) for one code request.
+    const peer::DroppingServer dropping;
+    const QString address = QString::fromStdString(dropping.Address());
+    Form().Site.AccountServers[0] = address;
+    Form().AccountServers->Clear();
+    for (int i = 0; i < 8; ++i)
+        Form().AccountServers->Add(address);
+    Type(QStringLiteral("13800138000"), QStringLiteral("pw"));
+    Form().Button1Click();
+    EXPECT_EQ(Shown.Shown, QList<QString>{LoginText::NoServer});
+    EXPECT_EQ(dropping.CountRequests("/do_login"), 3);
+    // Two probes between the three tries, each of the current server and the eight listed.
+    EXPECT_EQ(static_cast<int>(dropping.Targets().size()) - 3, 18);
+    EXPECT_EQ(dropping.Connections(), 21);
+
+    Shown.Shown.clear();
+    Form().Button3Click();
+    EXPECT_EQ(Shown.Shown, QList<QString>{LoginText::NoSmsServer});
+    EXPECT_EQ(dropping.CountRequests("/sendsms"), 1);
+    EXPECT_EQ(dropping.CountRequests("/do_reg"), 0);
+    EXPECT_EQ(dropping.Connections(), 21 + 9 + 1);
+}
+
 TEST_F(LoginTest, TheCodeButtonWaitsWhileALoginRuns) {
     // The code request used to run inside a waiting login, and the login inside a waiting code
     // request, sending the registration to the market server.

@@ -24,6 +24,7 @@
 #include "marketdata/imgss.h"
 #include "platform/codepage.h"
 #include "platform/messagesink.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -225,11 +226,10 @@ TEST_F(MainWindowTest, ShowFillsServiceTextsLoginAndStartsTheStore) {
     EXPECT_EQ(store.ListServerA, site.Market.ListServerA);
     EXPECT_EQ(store.DataServerA, site.Market.DataServerA);
     // The first quote-list request reaches the list server.
-    ASSERT_TRUE(listServer.waitForNewConnection(10000));
+    // The client runs on this thread's event loop: the waits let it connect and write.
+    ASSERT_TRUE(WaitFor([&] { return listServer.hasPendingConnections(); }, 10000));
     QTcpSocket* request = listServer.nextPendingConnection();
-    QDeadlineTimer deadline(10000);
-    while (!request->canReadLine() && !deadline.hasExpired())
-        request->waitForReadyRead(100);
+    WaitFor([&] { return request->canReadLine(); }, 10000);
     EXPECT_TRUE(request->readLine().startsWith("GET /listgjs?date="));
 
     // Back from the task bar: no second set-up.

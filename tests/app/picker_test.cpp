@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <stdexcept>
 #include <string>
 
 #include "app/picker.h"
 
 namespace {
 
-std::string joined(const QStringList& rows) {
-    return rows.join(QStringLiteral(" | ")).toStdString();
+// The rows as the list items' texts, "shown=caption=n".
+QStringList texts(const QList<PickerRow>& rows) {
+    QStringList out;
+    for (const PickerRow& row : rows)
+        out << row.Text();
+    return out;
 }
 
 // Maker products (numbers 0..) with empty spells and one lower-case code, a broker stock
@@ -75,7 +78,7 @@ TEST(PickerRows, TypedTextListsCommandsProductsStocksAndIndicators) {
         const QString typed = QString::fromUtf8(c.typed);
         SCOPED_TRACE(c.typed);
         const PickerCandidates result = PickerRowsFor(typed, kProducts, kStocks, kCatalogue);
-        EXPECT_EQ(result.Rows, c.rows) << joined(result.Rows);
+        EXPECT_EQ(texts(result.Rows), c.rows);
         EXPECT_EQ(result.SelectFirst, c.selectFirst);
     }
 }
@@ -88,12 +91,12 @@ TEST(PickerRows, CutsCountUtf8BytesAndNeverSplitACharacter) {
         {QStringLiteral("123456789012X"), QString(), gold6 + QChar(0x91D1)},
         {QStringLiteral("1X"), emoji + QStringLiteral("XYZ"), gold6 + QStringLiteral("AB")},
     };
-    const QStringList byCode = PickerRowsFor(QStringLiteral("1"), products, {}, {}).Rows;
+    const QStringList byCode = texts(PickerRowsFor(QStringLiteral("1"), products, {}, {}).Rows);
     ASSERT_EQ(byCode.size(), 2);
     EXPECT_EQ(byCode[0], QStringLiteral("123456789012=") + gold6 + u"=0");
     EXPECT_EQ(byCode[1], QStringLiteral("1X=") + gold6 + u"AB=1");
     // The spell's cut of 3 bytes cannot hold the 4-byte emoji: nothing of it is shown.
-    const QStringList bySpell = PickerRowsFor(QStringLiteral("X"), products, {}, {}).Rows;
+    const QStringList bySpell = texts(PickerRowsFor(QStringLiteral("X"), products, {}, {}).Rows);
     ASSERT_EQ(bySpell.size(), 2);
     EXPECT_EQ(bySpell[1], QStringLiteral("=") + gold6 + u"AB=1");
 
@@ -121,34 +124,29 @@ TEST(PickerRows, OnlyTheFirstHundredProductsAreListed) {
     QList<PickerProduct> products;
     for (int k = 0; k < 120; ++k)
         products.push_back({QStringLiteral("G%1").arg(k), QString(), QStringLiteral("n")});
-    const QStringList rows = PickerRowsFor(QStringLiteral("G"), products, {}, {}).Rows;
+    const QList<PickerRow> rows = PickerRowsFor(QStringLiteral("G"), products, {}, {}).Rows;
     ASSERT_EQ(rows.size(), 100);
-    EXPECT_EQ(ParsePickerRow(rows.back()).Number, 99);
+    EXPECT_EQ(rows.back().Number, 99);
 }
 
-TEST(PickerRows, ParseSplitsAtTheFirstTwoSignsAndRejectsBrokenRows) {
-    const struct {
-        const char* text;
-        const char* shown;
-        const char* caption;
-        int number;
-    } good[] = {
-        {"GMMA=顾比均线=-1", "GMMA", "顾比均线", -1},
-        {"=白银延期=1", "", "白银延期", 1},
-        {".240=240分钟=10240", ".240", "240分钟", 10240},
-        {"a==7", "a", "", 7},
+TEST(PickerRows, ProductTextsWithEqualSignsKeepTheirParts) {
+    // The parts used to be joined into "shown=caption=n" and split again at the first two "=":
+    // the row "1=2=A=B=0" read as number "A=B=0", painted blank and ended in the exception sink.
+    const QList<PickerProduct> products = {
+        {QStringLiteral("1=2"), QStringLiteral("X=Y"), QStringLiteral("A=B")},
+        {QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("=-1=")},
     };
-    for (const auto& c : good) {
-        SCOPED_TRACE(c.text);
-        const PickerRow row = ParsePickerRow(QString::fromUtf8(c.text));
-        EXPECT_EQ(row.Shown, QString::fromUtf8(c.shown));
-        EXPECT_EQ(row.Caption, QString::fromUtf8(c.caption));
-        EXPECT_EQ(row.Number, c.number);
-    }
-    for (const char* bad : {"", "abc", "a=b", "a=b=", "a=b=x", "a=b=1.5", "X=a=b=-1"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_THROW(ParsePickerRow(QString::fromUtf8(bad)), std::invalid_argument);
-    }
+    // Indicator names that would leave the formula folder are not listed.
+    const QStringList catalogue = {QStringLiteral("X=均线=3"), QStringLiteral("XONLY"),
+                                   QStringLiteral("../X=外"), QStringLiteral("X\\..=外")};
+    EXPECT_EQ(PickerRowsFor(QStringLiteral("1"), products, {}, {}).Rows,
+              (QList<PickerRow>{{QStringLiteral("1=2"), QStringLiteral("A=B"), 0},
+                                {QStringLiteral("1"), QStringLiteral("=-1="), 1}}));
+    EXPECT_EQ(PickerRowsFor(QStringLiteral("X"), products, {}, catalogue).Rows,
+              (QList<PickerRow>{{QStringLiteral("X=Y"), QStringLiteral("A=B"), 0},
+                                {QStringLiteral("X"), QStringLiteral("=-1="), 1},
+                                {QStringLiteral("X"), QStringLiteral("均线=3"), kPickerIndicator},
+                                {QStringLiteral("XONLY"), QString(), kPickerIndicator}}));
 }
 
 TEST(PickerRows, PeriodNumbersAndEveryCommandRowMapToThePeriodTheirCaptionNames) {
@@ -184,13 +182,11 @@ TEST(PickerRows, PeriodNumbersAndEveryCommandRowMapToThePeriodTheirCaptionNames)
         {QStringLiteral("日线"), TWeekStyle::wsDay},
         {QStringLiteral("周线"), TWeekStyle::wsWeek},
         {QStringLiteral("月线"), TWeekStyle::wsMonth}};
-    const QStringList rows = PickerRowsFor(QStringLiteral("."), {}, {}, {}).Rows +
-                             PickerRowsFor(QStringLiteral("9"), {}, {}, {}).Rows;
+    const QList<PickerRow> rows = PickerRowsFor(QStringLiteral("."), {}, {}, {}).Rows +
+                                  PickerRowsFor(QStringLiteral("9"), {}, {}, {}).Rows;
     ASSERT_EQ(rows.size(), 14);
-    for (const QString& text : rows) {
-        const PickerRow row = ParsePickerRow(text);
-        EXPECT_EQ(PickerPeriod(row.Number), byCaption.at(row.Caption)) << text.toStdString();
-    }
+    for (const PickerRow& row : rows)
+        EXPECT_EQ(PickerPeriod(row.Number), byCaption.at(row.Caption)) << row.Text().toStdString();
 }
 
 TEST(PickerRows, ColoursByNumberWithBlackOutsideTheTable) {

@@ -435,6 +435,34 @@ TEST_F(QuoteViewTest, StockRowsOpenFromTheStockListAndThePicker) {
     ExpectChartView(true);
 }
 
+TEST_F(QuoteViewTest, PickerRowsOfProductsWithEqualSignsPaintAndOpen) {
+    // A stock named "茅台=A" gave the row "600519=茅台=A=100", read back as number "A=100": the
+    // row painted blank and Enter on it ended in the exception sink.
+    form->StockList->LoadQuoteLines(
+        quoteLines({quoteLine({QStringLiteral("600519"), QStringLiteral("茅台=A"),
+                               QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("11"),
+                               QStringLiteral("12"), QStringLiteral("8")})}),
+        0);
+    const int failures = HandledExceptionCount();
+    Type(QStringLiteral("6005"));
+    ASSERT_EQ(form->Gplist->count(), 1);
+    form->kb->show();
+    const QImage picture = form->Gplist->grab().toImage();
+    const QRect row = form->Gplist->visualItemRect(form->Gplist->item(0));
+    int ink = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); ++x)
+            ink += qGray(picture.pixel(x, y)) < 160 ? 1 : 0;
+    EXPECT_GT(ink, 20) << "the row shows its code and name";
+    EXPECT_EQ(HandledExceptionCount(), failures);
+
+    EXPECT_TRUE(sendKey(form->Gpcode, Qt::Key_Return, QStringLiteral("\r")));
+    EXPECT_EQ(HandledExceptionCount(), failures);
+    EXPECT_EQ(form->GP1->StkLabel, QStringLiteral("600519"));
+    EXPECT_EQ(form->StockList->ListBox->ItemIndex(), 0);
+    ExpectChartView(true);
+}
+
 TEST_F(QuoteViewTest, PickerDoubleClickOnPeriodAndIndicatorRowsLeavesThePickerOpen) {
     Type(QStringLiteral(".60"));
     form->Gplist->setCurrentRow(0);

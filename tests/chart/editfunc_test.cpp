@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -573,6 +575,9 @@ protected:
                 editor.Button1->click();
             else
                 editor.Button2->click();
+            openAfter = editor.isVisible();
+            nameAfter = editor.e_Name->text();
+            bodyAfter = editor.Memo1->toPlainText();
             return editor.result();
         });
         Guarded([this] { EXPECT_TRUE(chart.EditFormula()); });
@@ -586,6 +591,10 @@ protected:
     TGP chart;
     QString seenTitle;
     QString seenBody;
+    // The editor as the button left it.
+    bool openAfter = false;
+    QString nameAfter;
+    QString bodyAfter;
 };
 
 TEST_F(EditFormulaTest, BuiltinFormulaIsSavedUnderTheTypedName) {
@@ -646,7 +655,7 @@ TEST_F(EditFormulaTest, CancelAndFailedSaveKeepThePane) {
     EXPECT_TRUE(QDir(QStringLiteral("gs")).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(EditFormulaTest, UnwritableFileGoesToTheExceptionSink) {
+TEST_F(EditFormulaTest, AFailedWriteIsReportedAndTheEditorKeepsItsText) {
     ASSERT_TRUE(pane().SetFormula(QStringLiteral("K1:C;")));
     // Used to write gs/../escaped.wfc, outside the formula folder: the editor now refuses
     // such names and stays open.
@@ -667,41 +676,91 @@ TEST_F(EditFormulaTest, UnwritableFileGoesToTheExceptionSink) {
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("escaped.wfc")));
     EXPECT_TRUE(QDir(QStringLiteral("gs")).entryList(QDir::Files).isEmpty());
 
-    // A plain name whose file cannot be written: the pane has the text, the failure is handed on.
+    // A write that fails, under a typed name or to the pane's own file (a folder now stands in
+    // its place), used to end in the exception sink with the editor closed: the pane had the
+    // text, the file did not, and nothing told the user.
+    const QString failed = QStringLiteral("公式文件保存失败，请检查公式目录是否可写");
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("gs/blocked.wfc")));
-    const int before = HandledExceptionCount();
-    edit(
-        [](TEditFunc1& e) {
-            e.e_Name->setText(QStringLiteral("blocked"));
-            e.Memo1->setPlainText(QStringLiteral("K8:C;"));
-        },
-        true);
-    EXPECT_EQ(HandledExceptionCount(), before + 1);
-    EXPECT_NE(pane().FindVariable(QStringLiteral("k8")), nullptr) << "pane took the text";
-    ASSERT_TRUE(QDir().rmdir(QStringLiteral("gs/blocked.wfc")));
-
-    // A file path that can no longer be written: a folder now stands in its place.
     QFile file(QStringLiteral("gs/ro.wfc"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("TECHNAME=RO\r\nR1:C;\r\n");
-    file.close();
-    ASSERT_TRUE(chart.LoadFormulaIntoPane(&pane(), QStringLiteral("ro")));
-    ASSERT_TRUE(file.remove());
-    ASSERT_TRUE(QDir().mkdir(QStringLiteral("gs/ro.wfc")));
-    const int failures = HandledExceptionCount();
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* body;
+        const char* kept; // a variable of the pane's formula, still there
+    } cases[] = {
+        {"typed name", [] {}, "K8:C;", "k1"},
+        {"own file",
+         [&] {
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("TECHNAME=RO\r\nR1:C;\r\n");
+             file.close();
+             ASSERT_TRUE(chart.LoadFormulaIntoPane(&pane(), QStringLiteral("ro")));
+             ASSERT_TRUE(file.remove());
+             ASSERT_TRUE(QDir().mkdir(QStringLiteral("gs/ro.wfc")));
+         },
+         "R2:C;", "r1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const QString path = pane().FormulaPath;
+        sink.Shown.clear();
+        const int failures = HandledExceptionCount();
+        edit(
+            [&c](TEditFunc1& e) {
+                e.e_Name->setText(QStringLiteral("blocked"));
+                e.Memo1->setPlainText(QString::fromUtf8(c.body));
+            },
+            true);
+        EXPECT_EQ(sink.Shown, QList<QString>{failed});
+        EXPECT_EQ(HandledExceptionCount(), failures);
+        EXPECT_TRUE(openAfter);
+        EXPECT_EQ(nameAfter, QStringLiteral("blocked"));
+        EXPECT_EQ(bodyAfter, QString::fromUtf8(c.body));
+        EXPECT_NE(pane().FindVariable(QString::fromLatin1(c.kept)), nullptr);
+        EXPECT_EQ(pane().FormulaPath, path);
+    }
+
+    // Once the file can be written, the same save goes through.
+    ASSERT_TRUE(QDir().rmdir(QStringLiteral("gs/ro.wfc")));
+    sink.Shown.clear();
     edit([](TEditFunc1& e) { e.Memo1->setPlainText(QStringLiteral("R2:C;")); }, true);
-    EXPECT_EQ(HandledExceptionCount(), failures + 1);
-    // Used to drop the edit: the pane kept R1 and the typed text was gone.
+    EXPECT_TRUE(sink.Shown.isEmpty());
+    EXPECT_FALSE(openAfter);
     EXPECT_NE(pane().FindVariable(QStringLiteral("r2")), nullptr);
     EXPECT_EQ(pane().FormulaPath, QStringLiteral("gs\\ro.WFC"));
-    // Once the file can be written, the next edit saves the kept text back to it.
-    ASSERT_TRUE(QDir().rmdir(QStringLiteral("gs/ro.wfc")));
-    edit([](TEditFunc1&) {}, true);
-    EXPECT_EQ(HandledExceptionCount(), failures + 1);
-    EXPECT_EQ(seenBody, QStringLiteral("R2:C;"));
     QFile rewritten(ResolveFormulaPath(QStringLiteral("gs\\ro.WFC")));
     ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
     EXPECT_EQ(rewritten.readAll(), QByteArray("TECHNAME:=RO\r\nDRAWK=FALSE\r\nR2:C;\r\n"));
+}
+
+TEST_F(EditFormulaTest, ANewInstallationGetsItsFormulaFolderAndTheChartRepaintsAtOnce) {
+    // Without gs the save used to fail silently: no file, the exception skipped the repaint
+    // and the chart went on showing the old line.
+    ASSERT_TRUE(QDir().rmdir(QStringLiteral("gs")));
+    ASSERT_TRUE(pane().SetFormula(QStringLiteral("TechName=Old\nx1:close*2;")));
+    chart.Paint();
+    const QImage before = chart.OffscreenBitmap.copy();
+    const int failures = HandledExceptionCount();
+    edit(
+        [](TEditFunc1& e) {
+            e.e_Name->setText(QStringLiteral("新线"));
+            e.Memo1->setPlainText(QStringLiteral("X1:CLOSE*2+1;"));
+        },
+        true);
+    EXPECT_EQ(HandledExceptionCount(), failures);
+    EXPECT_TRUE(sink.Shown.isEmpty());
+    EXPECT_FALSE(openAfter);
+    QFile saved(QStringLiteral("gs/新线.wfc"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("X1:CLOSE*2+1;"));
+    EXPECT_EQ(pane().TechName, QStringLiteral("新线"));
+    // The frame already shows the new line.
+    EXPECT_NE(chart.OffscreenBitmap, before);
+    chart.Panes[1]->ForceRedraw = 1;
+    const QImage afterSave = chart.OffscreenBitmap.copy();
+    chart.Paint();
+    EXPECT_EQ(chart.OffscreenBitmap, afterSave);
 }
 
 } // namespace

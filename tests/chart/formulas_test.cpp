@@ -241,8 +241,9 @@ TEST_F(FormulaChartTest, LoadsFormulaFilesByNameIgnoringCase) {
     EXPECT_NE(w2->FindVariable(QStringLiteral("测试")), nullptr);
     EXPECT_EQ(w2->FormulaPath, QStringLiteral("gs\\myline.WFC"));
     EXPECT_EQ(UsageNoteLines(w2->GetSource()), QStringList{QStringLiteral("用法说明")});
-    ASSERT_TRUE(chart.LoadFormulaIntoPane(w2, QStringLiteral("SUB\\deep")));
-    EXPECT_EQ(w2->TechName, QStringLiteral("deep"));
+    // A name is one file directly in gs: sub-folders are refused as the editor refuses them.
+    EXPECT_FALSE(chart.LoadFormulaIntoPane(w2, QStringLiteral("SUB\\deep")));
+    EXPECT_EQ(w2->TechName, QStringLiteral("测试线"));
 
     // A main pane takes only a formula that says DRAWK=TRUE (exactly, anywhere); others go to
     // window 1.
@@ -273,7 +274,7 @@ TEST_F(FormulaChartTest, LoadsFormulaFilesByNameIgnoringCase) {
     chart.LoadPaneFormula(QStringLiteral("deep"), 5);
     EXPECT_NE(chart.Panes[5]->TechName, QStringLiteral("deep")) << "no gs/deep.wfc";
     chart.LoadPaneFormula(QStringLiteral("Sub/Deep"), 5);
-    EXPECT_EQ(chart.Panes[5]->TechName, QStringLiteral("deep"));
+    EXPECT_NE(chart.Panes[5]->TechName, QStringLiteral("deep"));
 }
 
 TEST_F(FormulaChartTest, EditedFormulasAreSavedInGbk) {
@@ -281,7 +282,7 @@ TEST_F(FormulaChartTest, EditedFormulasAreSavedInGbk) {
     TGS* pane = chart.Panes[1].get();
     // A built-in formula has no file: the text goes to the pane and to gs/<name>.wfc.
     const QString text = QStringLiteral("TECHNAME=新线\nN1:C*3;");
-    chart.SaveEditedFormula(pane, text, QStringLiteral("  新线 "));
+    EXPECT_TRUE(chart.SaveEditedFormula(pane, text, QStringLiteral("  新线 ")));
     EXPECT_EQ(pane->TechName, QStringLiteral("新线"));
     EXPECT_TRUE(pane->FormulaPath.isEmpty());
     QFile saved(QStringLiteral("GS/新线.wfc"));
@@ -291,17 +292,23 @@ TEST_F(FormulaChartTest, EditedFormulasAreSavedInGbk) {
     // A formula loaded by name is saved back to its own file and loaded again.
     ASSERT_TRUE(chart.LoadFormulaIntoPane(pane, QStringLiteral("新线")));
     EXPECT_EQ(pane->FormulaPath, QStringLiteral("gs\\新线.WFC"));
-    chart.SaveEditedFormula(pane, QStringLiteral("TECHNAME=改过\r\nN1:C*4;"), QString());
+    EXPECT_TRUE(
+        chart.SaveEditedFormula(pane, QStringLiteral("TECHNAME=改过\r\nN1:C*4;"), QString()));
     EXPECT_EQ(pane->TechName, QStringLiteral("改过"));
     EXPECT_EQ(pane->FormulaPath, QStringLiteral("gs\\新线.WFC"));
     EXPECT_EQ(QDir(QStringLiteral("GS")).entryList(QDir::Files).size(), 1);
 
-    // A file that cannot be written is an error; the pane has taken the text already.
+    // A name that is no file name in gs, or a file that cannot be written, saves nothing and
+    // leaves the pane as it was.
     TGS* other = chart.Panes[2].get();
-    EXPECT_THROW(chart.SaveEditedFormula(other, QStringLiteral("TECHNAME=X\r\nX1:C;"),
-                                         QStringLiteral("no/such/folder/x")),
-                 std::runtime_error);
-    EXPECT_EQ(other->TechName, QStringLiteral("x"));
+    const QString before = other->GetSource();
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("GS/blocked.wfc")));
+    for (const char* name : {"no/such/folder/x", "blocked"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(chart.SaveEditedFormula(other, QStringLiteral("TECHNAME=X\r\nX1:C;"),
+                                             QString::fromUtf8(name)));
+        EXPECT_EQ(other->GetSource(), before);
+    }
 }
 
 TEST_F(FormulaChartTest, CurrentPaneOfEachView) {

@@ -249,6 +249,22 @@ TEST_F(TabBarTest, ApplyingATemplate) {
     EXPECT_EQ(c.TechWindows, 2);
 }
 
+TEST_F(TabBarTest, TemplateNamesThatLeaveTheFormulaFolderAreRefused) {
+    // A template naming ..\\escaped used to load escaped.wfc from beside gs into window 1.
+    TGP& c = k.chart;
+    writeBytes(QStringLiteral("escaped.wfc"), "TECHNAME=OUT\r\nDRAWK=FALSE\r\nO1:C;\r\n");
+    templates("two,ma,kdj,macd\r\nout,ma,..\\escaped,../gs/macd,vol\r\n");
+    press("模板");
+    press("two");
+    press("out");
+    EXPECT_EQ(path(0), QStringLiteral("gs\\ma.WFC"));
+    EXPECT_EQ(path(1), QStringLiteral("gs\\kdj.WFC")) << "refused: the window keeps its formula";
+    EXPECT_EQ(path(2), QStringLiteral("gs\\macd.WFC"));
+    EXPECT_EQ(c.Panes[1]->FindVariable(QStringLiteral("o1")), nullptr);
+    EXPECT_EQ(path(3), QStringLiteral("gs\\vol.WFC"));
+    EXPECT_EQ(c.TechWindows, 4);
+}
+
 TEST_F(TabBarTest, SavingTheLayoutAsATemplate) {
     TGP& c = k.chart;
     const auto saveAs = [&](const QString& answer, bool accept) {

@@ -6,6 +6,7 @@
 
 #include "marketdata/asyncget.h"
 #include "marketdata/debuglog.h"
+#include "marketdata/httpexchange.h"
 #include "marketdata/indyhttp.h"
 #include "platform/daytime.h"
 
@@ -119,6 +120,74 @@ TEST_F(BlockingGet, DebugOffLogsNothingAndOddAddressesFail) {
     Tindyhttp file(1);
     EXPECT_TRUE(file.GetUrl(QStringLiteral("file:///etc/hostname")).isEmpty());
     EXPECT_FALSE(QFile::exists(QStringLiteral("debuglist.txt")));
+}
+
+TEST_F(BlockingGet, ADroppedConnectionIsOneFailedRequest) {
+    // Qt used to resend the request on a new connection: two requests on the wire per GET.
+    DebugUrlList debug(true);
+    ScopedDebugLog scoped(&debug);
+    const peer::DroppingServer dropping;
+    const QString address = QStringLiteral("http://") +
+                            QString::fromStdString(dropping.Address()) + QStringLiteral("/sendsms");
+    for (int call = 1; call <= 2; ++call) {
+        Tindyhttp http(2);
+        EXPECT_TRUE(http.GetUrl(address).isEmpty());
+        EXPECT_TRUE(http.Failed());
+        EXPECT_EQ(dropping.Connections(), call);
+        EXPECT_EQ(dropping.CountRequests("/sendsms"), call);
+    }
+    EXPECT_EQ(debug.Urls().Count(), 2);
+}
+
+TEST(HttpAnswerReader, ReadsEachBodyFormWholeOrByteByByte) {
+    using State = HttpAnswerReader::State;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool closed; // the connection closes after the bytes
+        State state;
+        int status;
+        QByteArray body;
+    } cases[] = {
+        {"sized", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nDate: x\r\n\r\nGOLD,", false,
+         State::Done, 200, "GOLD,"},
+        {"sized, cut short", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nGOLD", true,
+         State::Broken, 200, "GOLD"},
+        {"chunked with trailer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4;x=1\r\nGOLD\r\n"
+         "a\r\n,SILVER,12\r\n0\r\nT: 1\r\n\r\n",
+         false, State::Done, 200, "GOLD,SILVER,12"},
+        {"chunked, cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nGO",
+         true, State::Broken, 200, "GO"},
+        {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+         false, State::Broken, 200, ""},
+        {"to the close", "HTTP/1.0 200 OK\r\n\r\nGOLD,1", true, State::Done, 200, "GOLD,1"},
+        {"interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 No\r\n"
+                                 "Content-Length: 2\r\n\r\nno",
+         false, State::Done, 404, "no"},
+        {"no body", "HTTP/1.1 204 No Content\r\n\r\n", false, State::Done, 204, ""},
+        {"not http", "SSH-2.0-x\r\n\r\n", false, State::Broken, 0, ""},
+        {"closed before a head", "HTTP/1.1 200", true, State::Broken, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpAnswerReader whole;
+        HttpAnswerReader bytewise;
+        whole.Feed(c.bytes);
+        for (const char b : c.bytes)
+            bytewise.Feed(QByteArray(1, b));
+        for (HttpAnswerReader* reader : {&whole, &bytewise}) {
+            if (c.closed)
+                reader->Close();
+            EXPECT_EQ(reader->state(), c.state);
+            EXPECT_EQ(reader->Answer().Status, c.status);
+            EXPECT_EQ(reader->Answer().Body, c.body);
+        }
+    }
+    HttpAnswerReader reader;
+    reader.Feed("HTTP/1.1 200 OK\r\ndate: Fri\r\nDATE: Sat\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(reader.Answer().Header("Date"), QByteArray("Fri"));
+    EXPECT_TRUE(reader.Answer().Header("Server").isEmpty());
 }
 
 TEST(HttpDate, ParsesTheThreeForms) {
@@ -259,4 +328,23 @@ TEST_F(AsyncGet, AddressesThatCannotBePostedThrow) {
     EXPECT_THROW(http.Get(QStringLiteral("http://h:port/x")), RequestError);
     EXPECT_THROW(http.Get(QStringLiteral("http://:80/x")), RequestError);
     EXPECT_THROW(http.Get(QStringLiteral("http://h:70000/x")), RequestError);
+}
+
+TEST_F(AsyncGet, ADroppedConnectionIsOneRequestWithoutAnAnswer) {
+    // Qt used to resend each request on a new connection: every dropped request reached the
+    // server twice.
+    const peer::DroppingServer dropping;
+    const QString base = QStringLiteral("http://") + QString::fromStdString(dropping.Address());
+    for (const char* path : {"/curronline?phone=1", "/listgjs?date=1", "/news/a"})
+        http.Get(base + QString::fromLatin1(path));
+    ASSERT_TRUE(WaitFor([&] { return replies.size() == 3; }, 5000));
+    for (const AsyncReply& r : replies) {
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_TRUE(r.Body.isEmpty());
+    }
+    // A late resend would show here.
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(dropping.Targets().size(), 3u);
+    EXPECT_EQ(dropping.Connections(), 3);
 }

@@ -109,17 +109,22 @@ std::string Gzip(const std::string& data) {
     return out;
 }
 
-DeadServer::DeadServer() {
-    // A bound socket that never listens refuses every connection, and keeps its port from any
-    // other server of the machine for as long as it is held.
-    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+int BindLoopbackSocket(int& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        m_port = ntohs(address.sin_port);
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    return fd;
+}
+
+DeadServer::DeadServer() {
+    // A bound socket that never listens refuses every connection, and keeps its port from any
+    // other server of the machine for as long as it is held.
+    m_fd = BindLoopbackSocket(m_port);
 }
 
 DeadServer::~DeadServer() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace peer {
@@ -119,6 +121,38 @@ public:
 private:
     int m_fd = -1;
     int m_port = 0;
+};
+
+// A TCP socket bound to a free loopback port (not listening), or -1; `port` receives the port.
+int BindLoopbackSocket(int& port);
+
+// A server that accepts every connection, reads one request head and closes the connection
+// without answering; it counts the connections and the requests that reached it.
+class DroppingServer {
+public:
+    // Listens on a free loopback port and serves on its own thread until destroyed.
+    DroppingServer();
+    ~DroppingServer();
+    DroppingServer(const DroppingServer&) = delete;
+    DroppingServer& operator=(const DroppingServer&) = delete;
+    // "127.0.0.1:<port>".
+    std::string Address() const;
+    int Connections() const;
+    // The targets (path and query) of the requests received, oldest first.
+    std::vector<std::string> Targets() const;
+    // Requests whose target contains `text`.
+    int CountRequests(const std::string& text) const;
+
+private:
+    void serve();
+
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    int m_connections = 0;
+    std::vector<std::string> m_targets;
 };
 
 // Packs bytes as one gzip member with zlib's own gzip wrapper.

@@ -1,0 +1,273 @@
+#include "marketdata/httpexchange.h"
+
+#include <algorithm>
+
+#include <QTcpSocket>
+#if QT_CONFIG(ssl)
+#include <QSslSocket>
+#endif
+
+namespace {
+
+// The longest status line and header block accepted, in bytes.
+constexpr qsizetype kMaxHead = 64 * 1024;
+constexpr qsizetype kMaxChunkLine = 1024;
+constexpr int kHttpPort = 80;
+constexpr int kHttpsPort = 443;
+const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+
+bool hasNoBody(int status) {
+    return (status >= 100 && status < 200) || status == 204 || status == 304;
+}
+
+} // namespace
+
+QByteArray HttpAnswer::Header(const QByteArray& name) const {
+    for (const auto& [key, value] : Headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+HttpAnswerReader::State HttpAnswerReader::Feed(const QByteArray& bytes) {
+    if (m_state != State::Reading)
+        return m_state;
+    m_buffer += bytes;
+    while (m_state == State::Reading && step()) {
+    }
+    return m_state;
+}
+
+HttpAnswerReader::State HttpAnswerReader::Close() {
+    if (m_state == State::Reading)
+        m_state = m_part == Part::ToClose ? State::Done : State::Broken;
+    return m_state;
+}
+
+bool HttpAnswerReader::readHead() {
+    const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (m_buffer.size() > kMaxHead)
+            m_state = State::Broken;
+        return false;
+    }
+    const QList<QByteArray> lines = m_buffer.left(end).split('\n');
+    m_buffer.remove(0, end + 4);
+    const QList<QByteArray> status = lines[0].trimmed().split(' ');
+    bool number = false;
+    m_answer.Status = status.size() >= 2 ? status[1].toInt(&number) : 0;
+    if (!status[0].startsWith("HTTP/") || !number) {
+        m_state = State::Broken;
+        return false;
+    }
+    m_answer.Headers.clear();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            m_answer.Headers.append(
+                {lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+    }
+    if (m_answer.Status >= 100 && m_answer.Status < 200)
+        return true; // an interim answer: the real one follows
+    if (hasNoBody(m_answer.Status)) {
+        m_state = State::Done;
+        return false;
+    }
+    if (m_answer.Header("Transfer-Encoding").toLower().contains("chunked")) {
+        m_part = Part::ChunkSize;
+        return true;
+    }
+    const QByteArray length = m_answer.Header("Content-Length");
+    if (length.isEmpty()) {
+        m_part = Part::ToClose;
+        return true;
+    }
+    bool ok = false;
+    m_left = length.toLongLong(&ok);
+    if (!ok || m_left < 0) {
+        m_state = State::Broken;
+        return false;
+    }
+    m_part = Part::Sized;
+    if (m_left == 0)
+        m_state = State::Done;
+    return true;
+}
+
+// One piece of the answer from the buffer; false when more bytes are needed.
+bool HttpAnswerReader::step() {
+    switch (m_part) {
+    case Part::Head:
+        return readHead();
+    case Part::Sized:
+    case Part::ChunkData: {
+        const qsizetype take = static_cast<qsizetype>(std::min<qint64>(m_left, m_buffer.size()));
+        if (take == 0)
+            return false;
+        m_answer.Body += m_buffer.left(take);
+        m_buffer.remove(0, take);
+        m_left -= take;
+        if (m_left == 0) {
+            if (m_part == Part::Sized)
+                m_state = State::Done;
+            else
+                m_part = Part::ChunkEnd;
+        }
+        return true;
+    }
+    case Part::ChunkSize: {
+        const qsizetype end = m_buffer.indexOf(kCrLf);
+        if (end < 0) {
+            if (m_buffer.size() > kMaxChunkLine)
+                m_state = State::Broken;
+            return false;
+        }
+        QByteArray line = m_buffer.left(end);
+        m_buffer.remove(0, end + 2);
+        if (const qsizetype semicolon = line.indexOf(';'); semicolon >= 0)
+            line.truncate(semicolon);
+        bool ok = false;
+        m_left = line.trimmed().toLongLong(&ok, 16);
+        if (!ok || m_left < 0) {
+            m_state = State::Broken;
+            return false;
+        }
+        m_part = m_left == 0 ? Part::Trailer : Part::ChunkData;
+        return true;
+    }
+    case Part::ChunkEnd:
+        if (m_buffer.size() < 2)
+            return false;
+        if (!m_buffer.startsWith(kCrLf)) {
+            m_state = State::Broken;
+            return false;
+        }
+        m_buffer.remove(0, 2);
+        m_part = Part::ChunkSize;
+        return true;
+    case Part::Trailer: {
+        const qsizetype end = m_buffer.indexOf(kCrLf);
+        if (end < 0)
+            return false;
+        m_buffer.remove(0, end + 2);
+        if (end == 0)
+            m_state = State::Done;
+        return true;
+    }
+    case Part::ToClose:
+        m_answer.Body += m_buffer;
+        m_buffer.clear();
+        return false;
+    }
+    return false;
+}
+
+HttpExchange::HttpExchange(const QUrl& url, HttpHeaders headers, QObject* parent)
+    : QObject(parent), m_url(url), m_headers(std::move(headers)) {
+    m_silence.setSingleShot(true);
+    connect(&m_silence, &QTimer::timeout, this, &HttpExchange::Abort);
+}
+
+HttpExchange::~HttpExchange() {
+    if (m_socket != nullptr) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+}
+
+void HttpExchange::SetSilenceTimeout(int ms) {
+    m_silence.setInterval(ms);
+}
+
+void HttpExchange::Start() {
+    const bool secure = m_url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+#if QT_CONFIG(ssl)
+    QSslSocket* const ssl = secure ? new QSslSocket(this) : nullptr;
+    m_socket = ssl != nullptr ? ssl : new QTcpSocket(this);
+#else
+    m_socket = new QTcpSocket(this);
+#endif
+    connect(m_socket, &QTcpSocket::readyRead, this, &HttpExchange::readAvailable);
+    connect(m_socket, &QTcpSocket::disconnected, this, &HttpExchange::closed);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        // A close by the server ends the answer that runs to the close; anything else fails.
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            closed();
+        else
+            finish(false);
+    });
+    if (m_silence.interval() > 0)
+        m_silence.start();
+    const QString host = m_url.host();
+#if QT_CONFIG(ssl)
+    if (ssl != nullptr) {
+        connect(ssl, &QSslSocket::encrypted, this, &HttpExchange::sendRequest);
+        ssl->connectToHostEncrypted(host, static_cast<quint16>(m_url.port(kHttpsPort)));
+        return;
+    }
+#else
+    if (secure) {
+        QTimer::singleShot(0, this, [this] { finish(false); });
+        return;
+    }
+#endif
+    connect(m_socket, &QTcpSocket::connected, this, &HttpExchange::sendRequest);
+    m_socket->connectToHost(host, static_cast<quint16>(m_url.port(kHttpPort)));
+}
+
+void HttpExchange::Abort() {
+    finish(false);
+}
+
+void HttpExchange::sendRequest() {
+    QByteArray target =
+        m_url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!target.startsWith('/'))
+        target.prepend('/');
+    QByteArray request = "GET " + target + " HTTP/1.1\r\n";
+    const bool ownHost = std::any_of(m_headers.begin(), m_headers.end(), [](const auto& header) {
+        return header.first.compare("Host", Qt::CaseInsensitive) == 0;
+    });
+    if (!ownHost) {
+        const QByteArray host = m_url.host(QUrl::FullyEncoded).toLatin1();
+        request +=
+            "Host: " + (m_url.port() > 0 ? host + ':' + QByteArray::number(m_url.port()) : host) +
+            kCrLf;
+    }
+    for (const auto& [name, value] : m_headers)
+        request += name + ": " + value + kCrLf;
+    request += kCrLf;
+    m_socket->write(request);
+    if (m_silence.interval() > 0)
+        m_silence.start();
+}
+
+void HttpExchange::readAvailable() {
+    if (m_finished)
+        return;
+    if (m_silence.interval() > 0)
+        m_silence.start();
+    const HttpAnswerReader::State state = m_reader.Feed(m_socket->readAll());
+    if (state != HttpAnswerReader::State::Reading)
+        finish(state == HttpAnswerReader::State::Done);
+}
+
+void HttpExchange::closed() {
+    if (m_finished)
+        return;
+    m_reader.Feed(m_socket->readAll());
+    finish(m_reader.Close() == HttpAnswerReader::State::Done);
+}
+
+void HttpExchange::finish(bool answered) {
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_answered = answered;
+    m_silence.stop();
+    if (m_socket != nullptr) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+    emit finished();
+}

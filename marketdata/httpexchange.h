@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QTimer>
+#include <QUrl>
+
+class QTcpSocket;
+
+// One HTTP answer as it came off the connection: the transfer coding undone, the body otherwise
+// untouched (gzip is unpacked by the callers).
+struct HttpAnswer {
+    int Status = 0;
+    QList<QPair<QByteArray, QByteArray>> Headers; // in arrival order
+    QByteArray Body;
+    // The first header of that name (case-insensitive); empty when there is none.
+    QByteArray Header(const QByteArray& name) const;
+};
+
+// Reads one answer from the bytes of a connection: the status line and headers, then a body
+// sized by Content-Length, sent in chunks, or running to the close. Interim 1xx answers are
+// skipped.
+class HttpAnswerReader {
+public:
+    enum class State { Reading, Done, Broken };
+    // Takes the next bytes of the connection.
+    State Feed(const QByteArray& bytes);
+    // The connection closed: only a body that runs to the close is complete then.
+    State Close();
+    State state() const { return m_state; }
+    const HttpAnswer& Answer() const { return m_answer; }
+
+private:
+    enum class Part { Head, Sized, ChunkSize, ChunkData, ChunkEnd, Trailer, ToClose };
+    bool step();
+    bool readHead();
+
+    HttpAnswer m_answer;
+    QByteArray m_buffer;
+    Part m_part = Part::Head;
+    qint64 m_left = 0; // body or chunk bytes still to come
+    State m_state = State::Reading;
+};
+
+// Request headers in the order they are sent.
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// One GET on a connection of its own, written and read by hand, so the request goes out once:
+// a connection that closes before a whole answer has come is a failure, never a resend (Qt's
+// own client resends a GET on a new connection then). The connection is closed after the
+// answer. Redirects are not followed.
+class HttpExchange : public QObject {
+    Q_OBJECT
+public:
+    // `url`: http (or https) with a host. `headers` follow the request line; a "Host" among them
+    // replaces the one made from the address.
+    HttpExchange(const QUrl& url, HttpHeaders headers, QObject* parent = nullptr);
+    ~HttpExchange() override;
+
+    // Fails the exchange when no byte moves for `ms` milliseconds while it runs (0: never).
+    void SetSilenceTimeout(int ms);
+    // Connects and sends the request; `finished` follows, also for an address that cannot be
+    // reached.
+    void Start();
+    // Ends a running exchange now as a failure.
+    void Abort();
+
+    bool IsFinished() const { return m_finished; }
+    // True when a whole answer came (of any status).
+    bool Answered() const { return m_answered; }
+    const HttpAnswer& Answer() const { return m_reader.Answer(); }
+
+signals:
+    // Emitted once, when the answer is whole or the exchange failed.
+    void finished();
+
+private:
+    void sendRequest();
+    void readAvailable();
+    void closed();
+    void finish(bool answered);
+
+    QUrl m_url;
+    HttpHeaders m_headers;
+    QTcpSocket* m_socket = nullptr;
+    QTimer m_silence;
+    HttpAnswerReader m_reader;
+    bool m_finished = false;
+    bool m_answered = false;
+};
