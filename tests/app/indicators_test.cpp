@@ -1,0 +1,195 @@
+// The indicator files a working folder ships, loaded by name into a chart over the demo market.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "app/workfolder.h"
+#include "chart/gp.h"
+#include "formula/tbian.h"
+#include "formula/tgs.h"
+#include "marketdata/cpdata.h"
+#include "marketdata/imgss.h"
+#include "peer.h"
+#include "platform/codepage.h"
+
+namespace {
+
+template <typename F> bool WaitFor(F done, int ms = 10000) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// A chart in a prepared working folder, showing GOLD's day bars from the loopback peer.
+class CatalogueChart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        const int port = m_peer.Start();
+        ASSERT_GT(port, 0);
+        ASSERT_EQ(PrepareWorkFolder({m_dir.path(), QStringLiteral("127.0.0.1"), port, false}),
+                  QString());
+        ASSERT_TRUE(QDir().mkdir(QStringLiteral("data")));
+        const QString address = QString::fromStdString(m_peer.Address());
+        m_host = std::make_unique<Timgsl>();
+        m_previousHost = SetStoreHost(m_host.get());
+        Tcpdata& store = m_host->DataStore();
+        store.ListServer = store.DataServer = address;
+
+        chart = std::make_unique<TGP>();
+        chart->KLineServer = address;
+        chart->resize(1200, 800);
+        chart->show();
+        chart->SetShowFs(false);
+        chart->SetZhouQi(TWeekStyle::wsDay);
+        chart->SetStock(QStringLiteral("现货黄金"), QStringLiteral("GOLD"), 0, QStringLiteral("24"),
+                        1285.4F, 1285.4F, 1290.0F, 1280.0F, 1286.0F);
+        ASSERT_TRUE(WaitFor([this] { return chart->KLineData->BarCount() >= 100; }));
+        const Tbian* low = chart->KLineData->FindSeries(QStringLiteral("low"));
+        const Tbian* high = chart->KLineData->FindSeries(QStringLiteral("high"));
+        ASSERT_TRUE(low && high);
+        m_lowest = *std::min_element(low->Values.data(), low->Values.data() + low->ValueCount);
+        m_highest = *std::max_element(high->Values.data(), high->Values.data() + high->ValueCount);
+    }
+    void TearDown() override {
+        chart.reset();
+        SetStoreHost(m_previousHost);
+        m_host.reset();
+        m_peer.Stop();
+        QDir::setCurrent(m_previous);
+    }
+
+    std::unique_ptr<TGP> chart;
+    double m_lowest = 0;
+    double m_highest = 0;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+    peer::Peer m_peer;
+    std::unique_ptr<Timgsl> m_host;
+    Timgsl* m_previousHost = nullptr;
+};
+
+// Names of the output lines ("syline=NAME::...") of a pane.
+QStringList OutputLines(const TGS& pane) {
+    QStringList names;
+    for (int i = 0; i < pane.OutputList.Count(); ++i) {
+        const QString& record = pane.OutputList[i];
+        if (record.startsWith(QStringLiteral("syline=")))
+            names.append(record.mid(7).section(QStringLiteral("::"), 0, 0));
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(ShippedFormulas, OneFileForEveryCatalogueIndicatorReadableInTheAnsiCodePage) {
+    TGP chart;
+    QStringList wanted;
+    for (int i = 0; i < chart.TechCatalog.Count(); ++i)
+        wanted.append(chart.TechCatalog[i].section(u'=', 0, 0) + QStringLiteral(".wfc"));
+    wanted.sort();
+    EXPECT_EQ(WorkFolderFormulaFiles(), wanted);
+
+    QTemporaryDir dir;
+    ASSERT_EQ(PrepareWorkFolder({dir.path(), QStringLiteral("127.0.0.1"), 4321, false}), QString());
+    for (const QString& name : wanted) {
+        SCOPED_TRACE(name.toStdString());
+        QString text;
+        ASSERT_TRUE(ReadAnsiFile(dir.filePath(QStringLiteral("gs/") + name), text));
+        const QString techName = name.chopped(4);
+        EXPECT_TRUE(text.contains(QStringLiteral("TECHNAME=") + techName) ||
+                    text.contains(QStringLiteral("TECHNAME:=") + techName));
+        EXPECT_TRUE(text.contains(QStringLiteral("DRAWK")));
+        // Usage notes in Chinese survive the code page.
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n#")));
+        EXPECT_FALSE(text.contains(QChar(0xFFFD)));
+    }
+    // A file the user already has stays as it is.
+    QFile kdj(dir.filePath(QStringLiteral("gs/KDJ.wfc")));
+    ASSERT_TRUE(kdj.open(QIODevice::WriteOnly));
+    kdj.write("TECHNAME=KDJ\r\nK:CLOSE;\r\n");
+    kdj.close();
+    ASSERT_EQ(PrepareWorkFolder({dir.path(), QStringLiteral("127.0.0.1"), 4321, false}), QString());
+    ASSERT_TRUE(kdj.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kdj.readAll(), QByteArray("TECHNAME=KDJ\r\nK:CLOSE;\r\n"));
+}
+
+TEST_F(CatalogueChart, EveryIndicatorLoadsByNameRunsAndGivesValuesInItsRange) {
+    // Price-window indicators draw the bars (DRAWK=TRUE) and stay in window 0; the others go to
+    // window 1. Ranges bound every computed value of every output line; kPrices stands for "near
+    // the prices".
+    struct Case {
+        const char* name;
+        int window;
+        double lowest, highest;
+    };
+    constexpr double kPrices = -1e300;
+    constexpr double kWide = 1e9;
+    const Case cases[] = {
+        {"GMMA", 0, kPrices, kPrices}, {"MACD", 1, -100, 100},     {"KDJ", 1, -150, 250},
+        {"MIKE", 0, kPrices, kPrices}, {"RSI", 1, 0, 100},         {"EXPMA", 0, kPrices, kPrices},
+        {"EMV", 1, -100, 100},         {"DMI", 1, 0, 100},         {"DMA", 1, -200, 200},
+        {"CR", 1, 0, 1000},            {"CCI", 1, -500, 500},      {"BTX", 1, kPrices, kPrices},
+        {"BRAR", 1, 0, 1000},          {"BIAS", 1, -20, 20},       {"BBI", 0, kPrices, kPrices},
+        {"ASI", 1, -kWide, kWide},     {"BOLL", 0, kPrices, kPrices}, {"FSL", 1, kPrices, kPrices},
+        {"TRIX", 1, -5, 5},            {"OBV", 1, -kWide, kWide},  {"WR", 1, 0, 100},
+        {"ROC", 1, -30, 30},           {"BDT", 0, kPrices, kPrices}, {"MTM", 1, -200, 200},
+        {"PBX", 0, kPrices, kPrices},
+    };
+    ASSERT_EQ(std::size(cases), static_cast<size_t>(chart->TechCatalog.Count()));
+    for (int i = 0; i < chart->TechCatalog.Count(); ++i) {
+        const QString name = chart->TechCatalog[i].section(u'=', 0, 0);
+        SCOPED_TRACE(name.toStdString());
+        const Case& c = cases[i];
+        ASSERT_EQ(name, QString::fromLatin1(c.name));
+        chart->Panes[1]->SetFormula(QStringLiteral("TECHNAME=EMPTY\r\nX:CLOSE;"));
+
+        ASSERT_TRUE(chart->LoadFormulaIntoPane(chart->Panes[0].get(), name));
+        TGS& pane = *chart->Panes[static_cast<size_t>(c.window)];
+        EXPECT_EQ(pane.FormulaPath, QStringLiteral("gs\\") + name + QStringLiteral(".WFC"));
+        EXPECT_EQ(pane.TechName.toUpper(), name);
+        ASSERT_FALSE(pane.OutputList.IsEmpty());
+
+        const double lowest = c.lowest == kPrices ? m_lowest * 0.8 : c.lowest;
+        const double highest = c.highest == kPrices ? m_highest * 1.2 : c.highest;
+        const int bars = pane.BarCount();
+        const QStringList lines = OutputLines(pane);
+        if (name == QStringLiteral("ROC"))
+            EXPECT_TRUE(lines.isEmpty()); // drawn by its PARTLINE records only
+        else
+            ASSERT_FALSE(lines.isEmpty());
+        for (const QString& line : lines) {
+            SCOPED_TRACE(line.toStdString());
+            const Tbian* series = pane.FindSeries(line.toLower());
+            ASSERT_NE(series, nullptr);
+            ASSERT_EQ(series->ValueCount, bars);
+            int computed = 0;
+            bool varies = false;
+            for (int b = 0; b < bars; ++b) {
+                const double v = series->Values[static_cast<size_t>(b)];
+                if (v == MissingValue)
+                    continue;
+                ASSERT_TRUE(std::isfinite(v)) << b;
+                ASSERT_GE(v, lowest) << b;
+                ASSERT_LE(v, highest) << b;
+                varies = varies || v != series->Values[0];
+                ++computed;
+            }
+            EXPECT_GT(computed, bars / 2);
+            EXPECT_TRUE(varies);
+        }
+    }
+}
