@@ -6,55 +6,30 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "app/workfolder.h"
 #include "chart/gp.h"
+#include "chart/peerchart.h"
 #include "formula/tbian.h"
 #include "formula/tgs.h"
-#include "marketdata/cpdata.h"
-#include "marketdata/imgss.h"
-#include "peer.h"
 #include "platform/codepage.h"
 
 namespace {
 
-template <typename F> bool WaitFor(F done, int ms = 10000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 // A chart in a prepared working folder, showing GOLD's day bars from the loopback peer.
-class CatalogueChart : public ::testing::Test {
+class CatalogueChart : public PeerChartTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-        const int port = m_peer.Start();
-        ASSERT_GT(port, 0);
-        ASSERT_EQ(PrepareWorkFolder({m_dir.path(), QStringLiteral("127.0.0.1"), port, false}),
+        PeerChartTest::SetUp();
+        ASSERT_EQ(PrepareWorkFolder({m_dir.path(), QStringLiteral("127.0.0.1"), m_peer.Port(),
+                                     false}),
                   QString());
-        ASSERT_TRUE(QDir().mkdir(QStringLiteral("data")));
-        const QString address = QString::fromStdString(m_peer.Address());
-        m_host = std::make_unique<Timgsl>();
-        m_previousHost = SetStoreHost(m_host.get());
-        Tcpdata& store = m_host->DataStore();
-        store.ListServer = store.DataServer = address;
-
-        chart = std::make_unique<TGP>();
-        chart->KLineServer = address;
         chart->resize(1200, 800);
-        chart->show();
         chart->SetShowFs(false);
         chart->SetZhouQi(TWeekStyle::wsDay);
-        chart->SetStock(QStringLiteral("现货黄金"), QStringLiteral("GOLD"), 0, QStringLiteral("24"),
-                        1285.4F, 1285.4F, 1290.0F, 1280.0F, 1286.0F);
+        OpenQuoteItem(*chart, store().Items[static_cast<size_t>(store().IndexOfCode("GOLD"))]);
         ASSERT_TRUE(WaitFor([this] { return chart->KLineData->BarCount() >= 100; }));
         const Tbian* low = chart->KLineData->FindSeries(QStringLiteral("low"));
         const Tbian* high = chart->KLineData->FindSeries(QStringLiteral("high"));
@@ -62,24 +37,9 @@ protected:
         m_lowest = *std::min_element(low->Values.data(), low->Values.data() + low->ValueCount);
         m_highest = *std::max_element(high->Values.data(), high->Values.data() + high->ValueCount);
     }
-    void TearDown() override {
-        chart.reset();
-        SetStoreHost(m_previousHost);
-        m_host.reset();
-        m_peer.Stop();
-        QDir::setCurrent(m_previous);
-    }
 
-    std::unique_ptr<TGP> chart;
     double m_lowest = 0;
     double m_highest = 0;
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-    peer::Peer m_peer;
-    std::unique_ptr<Timgsl> m_host;
-    Timgsl* m_previousHost = nullptr;
 };
 
 // Names of the output lines ("syline=NAME::...") of a pane.
