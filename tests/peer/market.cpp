@@ -148,14 +148,18 @@ long long clockOffset(const Instrument& item) {
     return exchangeClock(item) ? kBeijingOffset : 0;
 }
 
-// The closing level of a day: slow waves around the base with a little daily noise.
+// The closing level of a day: waves of several lengths with phases of the instrument's own, the
+// longer ones larger, as a random walk would wander, and a little daily noise.
 double closeOf(const Instrument& item, long long day) {
-    const double phase1 = unit(item.Seed) * std::numbers::pi;
-    const double phase2 = unit(item.Seed + 1) * std::numbers::pi;
+    constexpr double kPeriods[] = {7, 17, 37, 79, 163, 331, 673};
+    constexpr double kShortWave = 0.005;
     const double d = static_cast<double>(day);
-    const double level = 1.0 + 0.04 * std::sin(2 * std::numbers::pi * d / 173 + phase1) +
-                         0.02 * std::sin(2 * std::numbers::pi * d / 41 + phase2) +
-                         0.005 * unit(item.Seed ^ mix(static_cast<std::uint64_t>(day)));
+    double level = 1.0 + 0.004 * unit(item.Seed ^ mix(static_cast<std::uint64_t>(day)));
+    for (size_t k = 0; k < std::size(kPeriods); ++k) {
+        const double phase = unit(item.Seed + k) * std::numbers::pi;
+        level += kShortWave * std::sqrt(kPeriods[k] / kPeriods[0]) *
+                 std::sin(2 * std::numbers::pi * d / kPeriods[k] + phase);
+    }
     return rounded(item.Base * level, item.Decimals);
 }
 
