@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include "app/workfolder.h"
@@ -36,6 +38,30 @@ protected:
         ASSERT_TRUE(low && high);
         m_lowest = *std::min_element(low->Values.data(), low->Values.data() + low->ValueCount);
         m_highest = *std::max_element(high->Values.data(), high->Values.data() + high->ValueCount);
+    }
+
+    // Presses and releases the left button in the middle of the tab called `name`, as a user
+    // does; false when the bar has no such tab.
+    bool clickTab(const QString& name) {
+        chart->Paint();
+        int x = 0;
+        for (int i = 0; i < chart->TabList.Count(); ++i) {
+            const int width = chart->TabWidths[static_cast<size_t>(i)];
+            if (chart->TabList[i] == name) {
+                const QPointF at(x + width / 2, chart->height() - chart->TabBarHeight / 2);
+                for (const QEvent::Type type :
+                     {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                    QMouseEvent event(type, at, chart->mapToGlobal(at), Qt::LeftButton,
+                                      type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                       : Qt::NoButton,
+                                      Qt::NoModifier);
+                    QCoreApplication::sendEvent(chart.get(), &event);
+                }
+                return true;
+            }
+            x += width;
+        }
+        return false;
     }
 
     double m_lowest = 0;
@@ -152,4 +178,38 @@ TEST_F(CatalogueChart, EveryIndicatorLoadsByNameRunsAndGivesValuesInItsRange) {
             EXPECT_TRUE(varies);
         }
     }
+}
+
+TEST_F(CatalogueChart, EveryIndicatorTabAndTheShippedTemplatesWorkWithTheMouse) {
+    // Window 0 selected: each indicator tab loads into the last window in use.
+    const int last = chart->TechWindows - 1;
+    ASSERT_GT(last, 0);
+    const QStringList tabs = chart->TabList.Lines();
+    ASSERT_EQ(tabs.size(), 25);
+    for (const QString& name : tabs.mid(2)) {
+        SCOPED_TRACE(name.toStdString());
+        chart->Panes[static_cast<size_t>(last)]->SetFormula(QStringLiteral("TECHNAME=EMPTY"));
+        ASSERT_TRUE(clickTab(name));
+        const TGS& pane = *chart->Panes[static_cast<size_t>(last)];
+        EXPECT_EQ(pane.FormulaPath, QStringLiteral("gs\\") + name + QStringLiteral(".WFC"));
+        EXPECT_EQ(pane.TechName.toUpper(), name);
+        EXPECT_FALSE(pane.OutputList.IsEmpty());
+    }
+
+    ASSERT_TRUE(clickTab(QStringLiteral("模板")));
+    EXPECT_EQ(chart->TabList.Lines(),
+              QStringList({QStringLiteral("指标"), QStringLiteral("模板"), QStringLiteral("管理"),
+                           QStringLiteral("另存"), QStringLiteral("布林通道"),
+                           QStringLiteral("均线系统")}));
+    ASSERT_TRUE(clickTab(QStringLiteral("均线系统")));
+    ASSERT_EQ(chart->TechWindows, 4);
+    const char* const layout[] = {"EXPMA", "TRIX", "OBV", "WR"};
+    for (size_t w = 0; w < std::size(layout); ++w)
+        EXPECT_EQ(chart->Panes[w]->FormulaPath,
+                  QStringLiteral("gs\\") + QLatin1String(layout[w]) + QStringLiteral(".WFC"));
+    ASSERT_TRUE(clickTab(QStringLiteral("布林通道")));
+    EXPECT_EQ(chart->TechWindows, 3);
+    EXPECT_EQ(chart->Panes[0]->TechName.toUpper(), QStringLiteral("BOLL"));
+    EXPECT_EQ(chart->Panes[1]->TechName.toUpper(), QStringLiteral("MACD"));
+    EXPECT_EQ(chart->Panes[2]->TechName.toUpper(), QStringLiteral("KDJ"));
 }
