@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 
@@ -18,6 +20,9 @@ constexpr int kSettingLines = 12;
 constexpr int kSplashLine = 10;
 constexpr int kFirstBannerLine = 3;
 constexpr int kLastBannerLine = 8;
+// Where the build keeps the shipped gs files (tests/app/gs, compiled in as resources).
+const QString kShippedFormulas = QStringLiteral(":/workfolder/gs");
+const QString kFormulaSuffix = QStringLiteral(".wfc");
 
 QByteArray IconBytes() {
     const QImage image(QStringLiteral(":/art/app_icon.png"));
@@ -36,7 +41,34 @@ QString WriteTextFile(const QString& path, const QByteArray& bytes) {
     return QString();
 }
 
+// The shipped files are kept in UTF-8 with LF; the terminal reads formula files in the ANSI code
+// page and its string lists with CR LF.
+QString WriteShippedFiles(const QDir& folder) {
+    if (!folder.mkpath(QStringLiteral("gs")))
+        return QStringLiteral("cannot create ") % folder.filePath(QStringLiteral("gs"));
+    const QDir shipped(kShippedFormulas);
+    for (const QString& name : shipped.entryList(QDir::Files, QDir::Name)) {
+        const QString target = folder.filePath(QStringLiteral("gs/") % name);
+        if (QFileInfo::exists(target))
+            continue;
+        QFile source(shipped.filePath(name));
+        if (!source.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read ") % source.fileName();
+        QString text = QString::fromUtf8(source.readAll());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\n', QStringLiteral("\r\n"));
+        const QByteArray bytes = name.endsWith(kFormulaSuffix) ? ToAnsi(text) : text.toUtf8();
+        if (QString failure = WriteTextFile(target, bytes); !failure.isEmpty())
+            return failure;
+    }
+    return QString();
+}
+
 } // namespace
+
+QStringList WorkFolderFormulaFiles() {
+    return QDir(kShippedFormulas).entryList({QStringLiteral("*.wfc")}, QDir::Files, QDir::Name);
+}
 
 QByteArray WorkFolderSettingText(bool splash) {
     QString text;
@@ -87,6 +119,9 @@ QString PrepareWorkFolder(const WorkFolderOptions& options) {
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     }
-    return WriteTextFile(folder.filePath(kServerSettingsFile),
-                         WorkFolderServerText(address).toUtf8());
+    if (QString failure = WriteTextFile(folder.filePath(kServerSettingsFile),
+                                        WorkFolderServerText(address).toUtf8());
+        !failure.isEmpty())
+        return failure;
+    return WriteShippedFiles(folder);
 }

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // A working folder in which the terminal runs against the loopback peer: the settings archive
-// setting/setting.zip and the server settings file servers.txt.
+// setting/setting.zip, the server settings file servers.txt, and the formula files an
+// installation ships in gs (one per indicator of the chart's catalogue, and a template list).
 struct WorkFolderOptions {
     QString Folder;                             // created when missing
     QString Host = QStringLiteral("127.0.0.1"); // where every server of servers.txt points
@@ -22,5 +24,9 @@ QByteArray WorkFolderSettingText(bool splash);
 QString WorkFolderServerText(const QString& address);
 // Writes setting/setting.zip ("setting.plx", "local.plx" naming the first branch of the built-in
 // table, "ico.ico"; encrypted with the build's archive password) and servers.txt, replacing
-// what was there. Returns an empty text on success, else why it failed.
+// what was there, and the files of gs that are missing (formula files in the ANSI code page, the
+// template list in UTF-8; a file already there is the user's and stays). Returns an empty text
+// on success, else why it failed.
 QString PrepareWorkFolder(const WorkFolderOptions& options);
+// Names of the formula files shipped in gs ("MACD.wfc", ...), in name order.
+QStringList WorkFolderFormulaFiles();

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <functional>
+#include <numbers>
 #include <optional>
 #include <sstream>
-#include <vector>
 
 #include "platform/delphi.h"
 
@@ -15,11 +14,15 @@ namespace peer {
 
 namespace {
 
-constexpr size_t kTickMemory = 120;
-constexpr long long kMaxCatchUpSteps = 60;
-constexpr double kStepFraction = 0.0004; // typical move per step, relative to the price
-constexpr int kSecondsPerDay = 86400;
-constexpr int kBeijingOffset = 8 * 3600;
+constexpr long long kSecondsPerDay = 86400;
+constexpr long long kBeijingOffset = 8 * 3600;
+constexpr int kExchangeFirstMinute = 9 * 60;      // 09:00
+constexpr int kExchangeMinutes = 6 * 60 + 31;     // to 15:30
+constexpr int kLastMinuteOfDay = 24 * 60 - 1;     // 23:59, the label of a day's last span
+constexpr long long kHistoryDays = 3660;          // bars reach about ten years back
+constexpr double kMinuteMove = 0.00022;           // typical move per minute, relative
+constexpr double kExchangeMinuteMove = 0.0004;
+constexpr int kLastSecond = 59;
 
 struct Seed {
     const char* code;
@@ -48,35 +51,69 @@ const Seed kSeeds[] = {
     {"805014", "贵金30千克", "24", 262.45, 2}, {"807014", "贵金100千克", "24", 262.55, 2},
 };
 
+std::uint64_t mix(std::uint64_t x) { // splitmix64 finaliser
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+// A uniform number in [-1, 1) from a 64-bit value.
+double unit(std::uint64_t x) {
+    return static_cast<double>(mix(x) >> 11) / 4503599627370496.0 - 1.0;
+}
+
+struct Rng {
+    std::uint64_t state;
+    double next() { return unit(state++); }
+};
+
+std::uint64_t codeSeed(const std::string& code) {
+    std::uint64_t h = 1469598103934665603ULL; // FNV-1a: stable across runs and builds
+    for (const char c : code)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return h;
+}
+
 std::string fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
 
-// A small deterministic generator for texts derived from a name (bars, past days).
-struct Walk {
-    std::uint64_t state;
-    explicit Walk(const std::string& key) : state(std::hash<std::string>{}(key) | 1) {}
-    double next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<double>(state % 2000001) / 1000000.0 - 1.0;
-    }
-};
+double rounded(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
 
-std::tm utcOf(long long seconds) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
+long long floorDiv(long long a, long long b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+std::tm dayTm(long long day) {
+    const std::time_t t = static_cast<std::time_t>(day * kSecondsPerDay);
     std::tm tm{};
     gmtime_r(&t, &tm);
     return tm;
 }
 
-std::string dateText(const std::tm& tm) {
+std::string dateText(long long day) {
+    const std::tm tm = dayTm(day);
     char text[48];
     std::snprintf(text, sizeof text, "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     return text;
+}
+
+std::optional<long long> dayOfText(const std::string& text) {
+    if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](unsigned char c) {
+            return c >= '0' && c <= '9';
+        }))
+        return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = std::stoi(text.substr(0, 4)) - 1900;
+    tm.tm_mon = std::stoi(text.substr(4, 2)) - 1;
+    tm.tm_mday = std::stoi(text.substr(6, 2));
+    return floorDiv(static_cast<long long>(timegm(&tm)), kSecondsPerDay);
 }
 
 std::string minuteText(int minute) {
@@ -85,54 +122,122 @@ std::string minuteText(int minute) {
     return text;
 }
 
-// One minute or bar line: date, time, open, high, low, close, volume (and average).
-std::string barLine(const std::string& date, const std::string& time, double open, double close,
-                    double spread, long long volume, int decimals, bool withAverage) {
-    const double high = std::max(open, close) + spread;
-    const double low = std::min(open, close) - spread;
-    std::string line = date + "," + time + "," + fixed(open, decimals) + "," +
-                       fixed(high, decimals) + "," + fixed(low, decimals) + "," +
-                       fixed(close, decimals) + "," + std::to_string(volume);
-    if (withAverage)
-        line += "," + fixed((open + close) / 2, decimals);
-    return line;
+bool weekend(long long day) {
+    const long long weekday = ((day + 4) % 7 + 7) % 7; // day 0 was a Thursday; 0 = Sunday
+    return weekday == 0 || weekday == 6;
 }
 
-// A series of `count` minute or bar lines walking from `start`; `stamp` names line i. With an
-// `end` price the walk is bent gradually so that its last close is that price, which keeps
-// today's lines in step with the live quote.
-template <typename Stamp>
-std::string walkLines(Walk& walk, double start, int decimals, int count, bool withAverage,
-                      Stamp stamp, std::optional<double> end = std::nullopt) {
-    std::vector<double> closes(static_cast<size_t>(std::max(count, 0)));
-    double price = start;
-    for (double& close : closes) {
-        price *= 1.0 + walk.next() * kStepFraction * 3;
-        close = price;
-    }
-    if (end && count > 1 && price > 0) {
-        const double ratio = *end / price;
-        for (int i = 0; i < count; ++i)
-            closes[static_cast<size_t>(i)] *= std::pow(ratio, static_cast<double>(i) / (count - 1));
-    } else if (end && count == 1) {
-        closes[0] = *end;
-    }
-    std::string out;
-    double open = start;
-    for (int i = 0; i < count; ++i) {
-        const double close = closes[static_cast<size_t>(i)];
-        const double spread = std::fabs(walk.next()) * start * kStepFraction;
-        const auto volume = Trunc64(50 + std::fabs(walk.next()) * 500);
-        const auto [date, time] = stamp(i);
-        out += barLine(date, time, open, close, spread, volume, decimals, withAverage) + "\r\n";
-        open = close;
-    }
-    return out;
+// The trading day before `day` (the current day is later than any day asked for here).
+long long previousTradingDay(long long day) {
+    do
+        --day;
+    while (weekend(day));
+    return day;
 }
+
+bool exchangeClock(const Instrument& item) {
+    return Market::SendsBeijingTime(item.MarketType);
+}
+int firstMinute(const Instrument& item) {
+    return exchangeClock(item) ? kExchangeFirstMinute : 0;
+}
+int sessionMinutes(const Instrument& item) {
+    return exchangeClock(item) ? kExchangeMinutes : kLastMinuteOfDay + 1;
+}
+long long clockOffset(const Instrument& item) {
+    return exchangeClock(item) ? kBeijingOffset : 0;
+}
+
+// The closing level of a day: waves of several lengths with phases of the instrument's own, the
+// longer ones larger, as a random walk would wander, and a little daily noise.
+double closeOf(const Instrument& item, long long day) {
+    constexpr double kPeriods[] = {7, 17, 37, 79, 163, 331, 673};
+    constexpr double kShortWave = 0.005;
+    const double d = static_cast<double>(day);
+    double level = 1.0 + 0.004 * unit(item.Seed ^ mix(static_cast<std::uint64_t>(day)));
+    for (size_t k = 0; k < std::size(kPeriods); ++k) {
+        const double phase = unit(item.Seed + k) * std::numbers::pi;
+        level += kShortWave * std::sqrt(kPeriods[k] / kPeriods[0]) *
+                 std::sin(2 * std::numbers::pi * d / kPeriods[k] + phase);
+    }
+    return rounded(item.Base * level, item.Decimals);
+}
+
+// Within a minute the price runs open -> first extreme -> second extreme -> close.
+double priceAt(const Candle& minute, int second, int decimals) {
+    const bool lowFirst = minute.Close >= minute.Open;
+    const double points[] = {minute.Open, lowFirst ? minute.Low : minute.High,
+                             lowFirst ? minute.High : minute.Low, minute.Close};
+    const int times[] = {0, 20, 40, kLastSecond};
+    for (int k = 1; k < 4; ++k)
+        if (second <= times[k]) {
+            const double f = static_cast<double>(second - times[k - 1]) / (times[k] - times[k - 1]);
+            return rounded(points[k - 1] + (points[k] - points[k - 1]) * f, decimals);
+        }
+    return minute.Close;
+}
+
+// The minute as it stood at `second`.
+Candle partialMinute(const Candle& minute, int second, int decimals) {
+    Candle c{minute.Open, minute.Open, minute.Open, minute.Open, 0};
+    for (int t = 0; t <= second; ++t) {
+        const double p = priceAt(minute, t, decimals);
+        c.High = std::max(c.High, p);
+        c.Low = std::min(c.Low, p);
+        c.Close = p;
+    }
+    c.Volume = minute.Volume * (second + 1) / (kLastSecond + 1);
+    return c;
+}
+
+void extend(Candle& into, const Candle& c, bool first) {
+    if (first) {
+        into = c;
+        return;
+    }
+    into.High = std::max(into.High, c.High);
+    into.Low = std::min(into.Low, c.Low);
+    into.Close = c.Close;
+    into.Volume += c.Volume;
+}
+
+Candle joined(const std::vector<Candle>& candles) {
+    Candle all;
+    for (size_t i = 0; i < candles.size(); ++i)
+        extend(all, candles[i], i == 0);
+    return all;
+}
+
+std::string barLine(const std::string& date, const std::string& time, const Candle& c,
+                    int decimals) {
+    return date + "," + time + "," + fixed(c.Open, decimals) + "," + fixed(c.High, decimals) +
+           "," + fixed(c.Low, decimals) + "," + fixed(c.Close, decimals) + "," +
+           std::to_string(c.Volume);
+}
+
+struct Period {
+    const char* suffix;
+    int minutes; // 0 for day, week and month
+    char group;  // 'd', 'w', 'm' for the day periods
+};
+constexpr Period kPeriods[] = {
+    {"m1", 1, 0},   {"m5", 5, 0},   {"m15", 15, 0},  {"m30", 30, 0},  {"h1", 60, 0},
+    {"m240", 240, 0}, {"d1", 0, 'd'}, {"w1", 0, 'w'}, {"mn1", 0, 'm'},
+};
 
 } // namespace
 
-Market::Market(std::uint64_t seed) : m_state(seed | 1) {
+// Where the market stands for one instrument: the trading day shown and its running minute.
+// Outside the session the last second of the last session stands.
+struct Market::Moment {
+    long long Day = 0;
+    int Minute = 0; // index within the session
+    int Second = 0;
+};
+
+Market::Market() : Market([] { return static_cast<long long>(std::time(nullptr)); }) {}
+
+Market::Market(Clock clock) : m_clock(std::move(clock)) {
     for (const Seed& s : kSeeds) {
         Instrument item;
         item.Code = s.code;
@@ -140,93 +245,34 @@ Market::Market(std::uint64_t seed) : m_state(seed | 1) {
         item.MarketType = s.type;
         item.Base = s.base;
         item.Decimals = s.decimals;
-        item.PrevClose = s.base;
-        item.Open = s.base * (1.0 + noise() * kStepFraction * 5);
-        item.Last = item.High = item.Low = item.Open;
+        item.Seed = codeSeed(s.code);
         m_items.push_back(item);
     }
 }
 
-double Market::noise() {
-    m_state ^= m_state << 13;
-    m_state ^= m_state >> 7;
-    m_state ^= m_state << 17;
-    return static_cast<double>(m_state % 2000001) / 1000000.0 - 1.0;
+bool Market::SendsBeijingTime(const std::string& marketType) {
+    return marketType == "2409" || marketType == "2407" || marketType == "0904";
 }
 
-void Market::step(Instrument& item) {
-    // A walk pulled gently back toward the base level.
-    const double pull = (item.Base - item.Last) / item.Base * 0.05;
-    item.Last *= 1.0 + noise() * kStepFraction + pull * kStepFraction;
-    item.High = std::max(item.High, item.Last);
-    item.Low = std::min(item.Low, item.Last);
-    item.Volume += 1 + Trunc64(std::fabs(noise()) * 40);
-}
-
-std::string Market::quoteLine(const Instrument& item, long long nowSeconds) const {
-    const int d = item.Decimals;
-    const double tickSize = std::pow(10.0, -d);
-    std::ostringstream line;
-    line << item.Code << ',' << item.Name << ',' << fixed(item.Open, d) << ','
-         << fixed(item.PrevClose, d) << ',' << fixed(item.Last, d) << ',' << fixed(item.High, d)
-         << ',' << fixed(item.Low, d) << ',' << fixed(item.PrevClose, d) << ",0," << item.Volume
-         << ",0";
-    for (int level = 1; level <= 5; ++level)
-        line << ',' << fixed(item.Last - level * tickSize, d);
-    for (int level = 1; level <= 5; ++level)
-        line << ',' << fixed(item.Last + level * tickSize, d);
-    for (int level = 1; level <= 10; ++level)
-        line << ',' << (level * 7 + item.Volume % 13);
-    // The exchange instruments report Beijing time, the others GMT.
-    const bool beijing = item.MarketType == "2409" || item.MarketType == "2407";
-    const std::tm tm = utcOf(nowSeconds + (beijing ? kBeijingOffset : 0));
-    char date[48];
-    char time[48];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday);
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-    line << ',' << date << ',' << time << ',' << item.MarketType;
-    return line.str();
-}
-
-std::string Market::QuoteList() {
+long long Market::Now() const {
     std::lock_guard lock(m_mutex);
-    const long long now = std::time(nullptr);
-    const long long steps =
-        m_lastSecond == 0 ? 1 : std::clamp(now - m_lastSecond, 0LL, kMaxCatchUpSteps);
-    m_lastSecond = now;
-    std::string out;
-    for (Instrument& item : m_items) {
-        for (long long s = 0; s < steps; ++s)
-            if (noise() > -0.2) // some instruments stay still in a second
-                step(item);
-        std::string line = quoteLine(item, now);
-        if (item.Ticks.empty() || item.Ticks.back() != line) {
-            item.Ticks.push_back(line);
-            if (item.Ticks.size() > kTickMemory)
-                item.Ticks.pop_front();
-        }
-        out += line + "\r\n";
-    }
-    return out;
+    return m_clock() + m_ahead;
 }
 
 void Market::Step() {
     std::lock_guard lock(m_mutex);
-    for (Instrument& item : m_items)
-        step(item);
+    ++m_ahead;
 }
 
-Instrument* Market::find(const std::string& code) {
-    for (Instrument& item : m_items)
+const Instrument* Market::find(const std::string& code) const {
+    for (const Instrument& item : m_items)
         if (item.Code == code)
             return &item;
     return nullptr;
 }
 
 bool Market::Knows(const std::string& code) const {
-    return std::any_of(m_items.begin(), m_items.end(),
-                       [&](const Instrument& i) { return i.Code == code; });
+    return find(code) != nullptr;
 }
 
 std::vector<std::string> Market::Codes() const {
@@ -236,95 +282,246 @@ std::vector<std::string> Market::Codes() const {
     return codes;
 }
 
-std::string Market::RecentTicks(const std::string& code, size_t count) {
+Market::Moment Market::momentOf(const Instrument& item, long long utc) const {
+    const long long local = utc + clockOffset(item);
+    const long long today = floorDiv(local, kSecondsPerDay);
+    const long long secondOfDay = local - today * kSecondsPerDay;
+    const int index = static_cast<int>(secondOfDay / 60) - firstMinute(item);
+    const int count = sessionMinutes(item);
+    if (index < 0)
+        return {previousTradingDay(today), count - 1, kLastSecond};
+    if (index >= count)
+        return {today, count - 1, kLastSecond};
+    return {today, index, static_cast<int>(secondOfDay % 60)};
+}
+
+// The whole session of a day: a walk bent so that it runs from the previous close to the day's
+// close, cut into minutes on the instrument's price grid.
+std::vector<Candle> Market::dayMinutes(const Instrument& item, long long day) const {
+    const int count = sessionMinutes(item);
+    const double sigma = item.Base * (exchangeClock(item) ? kExchangeMinuteMove : kMinuteMove);
+    const double open = closeOf(item, previousTradingDay(day));
+    const double close = closeOf(item, day);
+    Rng rng{item.Seed ^ mix(static_cast<std::uint64_t>(day) * 7919)};
+    std::vector<double> walk(static_cast<size_t>(count) + 1, 0.0);
+    for (size_t i = 1; i < walk.size(); ++i)
+        walk[i] = walk[i - 1] + rng.next() * sigma * 1.7;
+    const double bend = walk.back() - (close - open);
+    std::vector<Candle> minutes(static_cast<size_t>(count));
+    double previous = open;
+    for (size_t i = 0; i < minutes.size(); ++i) {
+        Candle& m = minutes[i];
+        m.Open = previous;
+        m.Close = rounded(open + walk[i + 1] - bend * static_cast<double>(i + 1) / count,
+                          item.Decimals);
+        m.High = rounded(std::max(m.Open, m.Close) + std::fabs(rng.next()) * sigma * 0.8,
+                         item.Decimals);
+        m.Low = rounded(std::min(m.Open, m.Close) - std::fabs(rng.next()) * sigma * 0.8,
+                        item.Decimals);
+        m.Volume = 20 + Trunc64(std::fabs(rng.next()) * 300);
+        previous = m.Close;
+    }
+    return minutes;
+}
+
+Candle Market::daySummary(const Instrument& item, long long day) const {
+    const std::pair key(static_cast<size_t>(&item - m_items.data()), day);
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto found = m_days.find(key); found != m_days.end())
+            return found->second;
+    }
+    const Candle summary = joined(dayMinutes(item, day));
     std::lock_guard lock(m_mutex);
-    Instrument* item = find(code);
+    m_days.emplace(key, summary);
+    return summary;
+}
+
+std::vector<Candle> Market::visibleMinutes(const Instrument& item, const Moment& at) const {
+    std::vector<Candle> minutes = dayMinutes(item, at.Day);
+    minutes.resize(static_cast<size_t>(at.Minute) + 1);
+    minutes.back() = partialMinute(minutes.back(), at.Second, item.Decimals);
+    return minutes;
+}
+
+std::string Market::quoteLine(const Instrument& item, long long utc) const {
+    const Moment at = momentOf(item, utc);
+    const Candle today = joined(visibleMinutes(item, at));
+    const double prevClose = closeOf(item, previousTradingDay(at.Day));
+    const int d = item.Decimals;
+    const double tickSize = std::pow(10.0, -d);
+    std::ostringstream line;
+    line << item.Code << ',' << item.Name << ',' << fixed(today.Open, d) << ','
+         << fixed(prevClose, d) << ',' << fixed(today.Close, d) << ',' << fixed(today.High, d)
+         << ',' << fixed(today.Low, d) << ',' << fixed(prevClose, d) << ",0," << today.Volume
+         << ",0";
+    for (int level = 1; level <= 5; ++level)
+        line << ',' << fixed(today.Close - level * tickSize, d);
+    for (int level = 1; level <= 5; ++level)
+        line << ',' << fixed(today.Close + level * tickSize, d);
+    for (int level = 1; level <= 10; ++level)
+        line << ',' << (level * 7 + today.Volume % 13);
+    const std::tm tm = dayTm(at.Day);
+    const int minute = firstMinute(item) + at.Minute;
+    char date[48];
+    char time[48];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", minute / 60, minute % 60, at.Second);
+    line << ',' << date << ',' << time << ',' << item.MarketType;
+    return line.str();
+}
+
+std::string Market::timeShare(const Instrument& item, long long day,
+                              const std::vector<Candle>& minutes) const {
+    const std::string date = dateText(day);
+    long long volume = 0;
+    double amount = 0;
+    std::string out;
+    for (size_t i = 0; i < minutes.size(); ++i) {
+        const Candle& m = minutes[i];
+        volume += m.Volume;
+        amount += m.Close * static_cast<double>(m.Volume);
+        const double average = volume > 0 ? amount / static_cast<double>(volume) : m.Close;
+        // The volume field is cumulative over the day.
+        Candle shown = m;
+        shown.Volume = volume;
+        out += barLine(date, minuteText(firstMinute(item) + static_cast<int>(i)), shown,
+                       item.Decimals) +
+               "," + fixed(rounded(average, item.Decimals), item.Decimals) + "\r\n";
+    }
+    return out;
+}
+
+std::string Market::QuoteList() {
+    const long long now = Now();
+    std::string out;
+    for (const Instrument& item : m_items)
+        out += quoteLine(item, now) + "\r\n";
+    return out;
+}
+
+std::string Market::RecentTicks(const std::string& code, size_t count) {
+    const Instrument* item = find(code);
     if (!item)
         return {};
-    const long long now = std::time(nullptr);
-    if (item->Ticks.size() < count) {
-        // A fresh peer makes up a short history that leads up to the current state.
-        const size_t missing = count - item->Ticks.size();
-        Instrument past = *item;
-        past.Volume = std::max(0LL, item->Volume - static_cast<long long>(missing) * 41);
-        std::deque<std::string> made;
-        for (size_t k = 0; k < missing; ++k) {
-            step(past);
-            made.push_back(quoteLine(past, now - static_cast<long long>(missing - k)));
-        }
-        item->Ticks.insert(item->Ticks.begin(), made.begin(), made.end());
+    // The last seconds of trading: now, or the end of the last session.
+    const Moment at = momentOf(*item, Now());
+    const long long last = at.Day * kSecondsPerDay +
+                           (firstMinute(*item) + at.Minute) * 60LL + at.Second -
+                           clockOffset(*item);
+    std::vector<std::string> lines;
+    for (long long t = last - static_cast<long long>(count) + 1; t <= last; ++t) {
+        std::string line = quoteLine(*item, t);
+        if (lines.empty() || lines.back() != line)
+            lines.push_back(std::move(line));
     }
     std::string out;
-    for (size_t i = item->Ticks.size() - count; i < item->Ticks.size(); ++i)
-        out += item->Ticks[i] + "\r\n";
+    for (const std::string& line : lines)
+        out += line + "\r\n";
     return out;
 }
 
 std::string Market::TodayTimeShare(const std::string& code) {
-    std::lock_guard lock(m_mutex);
-    Instrument* item = find(code);
+    const Instrument* item = find(code);
     if (!item)
         return {};
-    const long long now = std::time(nullptr);
-    const std::tm tm = utcOf(now);
-    const std::string date = dateText(tm);
-    const int minutes = tm.tm_hour * 60 + tm.tm_min + 1;
-    Walk walk(code + date);
-    return walkLines(
-        walk, item->Open, item->Decimals, minutes, true,
-        [&](int i) { return std::pair(date, minuteText(i)); }, item->Last);
+    const Moment at = momentOf(*item, Now());
+    return timeShare(*item, at.Day, visibleMinutes(*item, at));
 }
 
 std::string Market::DayTimeShare(const std::string& code, const std::string& day) {
-    std::lock_guard lock(m_mutex);
-    Instrument* item = find(code);
-    if (!item || day.size() != 8)
+    const Instrument* item = find(code);
+    const std::optional<long long> asked = dayOfText(day);
+    if (!item || !asked)
         return {};
-    std::tm tm{};
-    tm.tm_year = std::atoi(day.substr(0, 4).c_str()) - 1900;
-    tm.tm_mon = std::atoi(day.substr(4, 2).c_str()) - 1;
-    tm.tm_mday = std::atoi(day.substr(6, 2).c_str());
-    tm.tm_hour = 12;
-    if (timegm(&tm) < 0 || tm.tm_wday == 0 || tm.tm_wday == 6)
-        return {}; // no trading on weekends
-    // Exchange instruments trade 09:00 to 15:30, the others around the clock.
-    const bool exchange = item->MarketType == "2409" || item->MarketType == "2407";
-    const int first = exchange ? 9 * 60 : 0;
-    const int count = exchange ? 6 * 60 + 31 : 24 * 60;
-    Walk walk(code + day);
-    return walkLines(walk, item->Base, item->Decimals, count, true,
-                     [&](int i) { return std::pair(day, minuteText(first + i)); });
+    const Moment at = momentOf(*item, Now());
+    if (*asked == at.Day)
+        return timeShare(*item, at.Day, visibleMinutes(*item, at));
+    if (*asked > at.Day || weekend(*asked))
+        return {}; // no trading on past weekends, nothing yet of days to come
+    return timeShare(*item, *asked, dayMinutes(*item, *asked));
 }
 
 std::string Market::Bars(const std::string& code, const std::string& suffix, int count) {
-    static const std::pair<const char*, long long> kPeriods[] = {
-        {"m1", 60},
-        {"m5", 300},
-        {"m15", 900},
-        {"m30", 1800},
-        {"h1", 3600},
-        {"m240", 14400},
-        {"d1", kSecondsPerDay},
-        {"w1", 7 * kSecondsPerDay},
-        {"mn1", 30 * kSecondsPerDay},
-    };
-    long long seconds = 0;
-    for (const auto& [name, length] : kPeriods)
-        if (suffix == name)
-            seconds = length;
-    std::lock_guard lock(m_mutex);
-    Instrument* item = find(code);
-    if (!item || seconds == 0)
+    const Instrument* item = find(code);
+    const auto period = std::find_if(std::begin(kPeriods), std::end(kPeriods),
+                                     [&](const Period& p) { return suffix == p.suffix; });
+    if (!item || period == std::end(kPeriods) || count <= 0)
         return {};
-    const long long now = std::time(nullptr) / seconds * seconds;
-    const bool daily = seconds >= kSecondsPerDay;
-    Walk walk(code + suffix);
-    const double start = item->Base * (1.0 + walk.next() * 0.05);
-    return walkLines(walk, start, item->Decimals, count, false, [&](int i) {
-        const std::tm tm = utcOf(now - (count - 1 - i) * seconds + kBeijingOffset);
-        return std::pair(dateText(tm),
-                         daily ? std::string("0000") : minuteText(tm.tm_hour * 60 + tm.tm_min));
-    }, item->Last);
+    const size_t wanted = static_cast<size_t>(count);
+    const Moment at = momentOf(*item, Now());
+    std::vector<std::string> lines; // newest first
+    long long day = at.Day;
+    const long long oldest = at.Day - kHistoryDays;
+
+    if (period->minutes > 0) {
+        const int n = period->minutes;
+        for (; day > oldest && lines.size() < wanted; day = previousTradingDay(day)) {
+            const std::vector<Candle> minutes =
+                day == at.Day ? visibleMinutes(*item, at) : dayMinutes(*item, day);
+            const std::string date = dateText(day);
+            std::vector<std::string> dayLines;
+            Candle bar;
+            for (size_t i = 0; i < minutes.size(); ++i) {
+                const int minute = firstMinute(*item) + static_cast<int>(i);
+                const int span = minute / n;
+                extend(bar, minutes[i], i == 0 || (minute - 1) / n != span);
+                const bool spanEnds =
+                    i + 1 == minutes.size() || (minute + 1) / n != span;
+                if (!spanEnds)
+                    continue;
+                const int label = n == 1 ? minute : std::min((span + 1) * n, kLastMinuteOfDay);
+                dayLines.push_back(barLine(date, minuteText(label), bar, item->Decimals));
+            }
+            lines.insert(lines.end(), dayLines.rbegin(), dayLines.rend());
+        }
+    } else {
+        // Day bars, grouped into weeks (Monday to Sunday) or months; a group carries the date
+        // of its last trading day.
+        const auto groupOf = [&](long long d) -> long long {
+            if (period->group == 'w')
+                return floorDiv(d + 3, 7);
+            if (period->group == 'm') {
+                const std::tm tm = dayTm(d);
+                return tm.tm_year * 12LL + tm.tm_mon;
+            }
+            return d;
+        };
+        std::optional<long long> group;
+        long long groupDay = 0;
+        Candle bar;
+        const auto flush = [&] {
+            if (group)
+                lines.push_back(barLine(dateText(groupDay), "0000", bar, item->Decimals));
+        };
+        for (; day > oldest; day = previousTradingDay(day)) {
+            const Candle today = day == at.Day ? joined(visibleMinutes(*item, at))
+                                               : daySummary(*item, day);
+            if (group != groupOf(day)) {
+                flush();
+                if (lines.size() >= wanted)
+                    break;
+                group = groupOf(day);
+                groupDay = day;
+                bar = today;
+                continue;
+            }
+            // Walking backwards: the earlier day gives the open, the later one the close.
+            bar.Open = today.Open;
+            bar.High = std::max(bar.High, today.High);
+            bar.Low = std::min(bar.Low, today.Low);
+            bar.Volume += today.Volume;
+        }
+        if (lines.size() < wanted && day <= oldest)
+            flush();
+    }
+    if (lines.size() > wanted)
+        lines.resize(wanted);
+    std::string out;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        out += *line + "\r\n";
+    return out;
 }
 
 } // namespace peer

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace peer {
@@ -15,45 +17,72 @@ struct Instrument {
     std::string MarketType; // "2409", "2407" or "24"
     double Base = 0;        // price level around which it moves
     int Decimals = 2;
-    // Live state.
-    double Open = 0, PrevClose = 0, Last = 0, High = 0, Low = 0;
-    long long Volume = 0;
-    std::deque<std::string> Ticks; // recent quote lines, oldest first
+    std::uint64_t Seed = 0; // drawn from the code: the instrument's own price path
 };
 
-// A plausible market of the quote-list groups' instruments whose prices move as time passes:
-// a seeded random walk advanced once per elapsed second. Thread-safe.
+// OHLC and volume of one minute, one bar or one day.
+struct Candle {
+    double Open = 0, High = 0, Low = 0, Close = 0;
+    long long Volume = 0;
+};
+
+// A plausible market of the quote-list groups' instruments. Each instrument follows one price
+// path, a pure function of its code and the clock, from which every answer is cut: the quote
+// list, the ticks, today's and past days' time-share, and the bars of every period. Clock times
+// are those the maker's servers send: Beijing time for the exchange instruments (market types
+// "2409" and "2407", trading 09:00 to 15:30), UTC for the others (trading around the clock),
+// which the terminal shows eight hours later. Past weekends have no trading; the current day
+// always trades, so the demo moves on any day. Thread-safe.
 class Market {
 public:
-    explicit Market(std::uint64_t seed = 20130716);
+    using Clock = std::function<long long()>; // seconds since 1970, UTC
 
-    // Moves prices for the seconds elapsed since the last call (at least one step) and returns
-    // the quote list: one 34-field line per instrument, CR LF after each.
+    // A market on the wall clock.
+    Market();
+    explicit Market(Clock clock);
+
+    // The quote list at the current second: one 34-field line per instrument, CR LF after each.
     std::string QuoteList();
-    // Moves every price one step (tests use it to force a change).
+    // Moves the market's clock one second ahead of its source (tests use it to force a change).
     void Step();
-    // The last ticks (raw quote lines) of an instrument, at most `count`; empty when unknown.
+    // The last ticks (quote lines of the last seconds of trading) of an instrument, at most
+    // `count`, oldest first; empty when unknown.
     std::string RecentTicks(const std::string& code, size_t count);
-    // Time-share lines of today up to the current minute; empty when unknown.
+    // Time-share lines of the current trading day up to the current minute (the last line is
+    // that minute so far); empty when unknown.
     std::string TodayTimeShare(const std::string& code);
-    // Time-share lines of a past day (yyyymmdd); empty for weekends and unknown codes.
+    // Time-share lines of a day (yyyymmdd); empty for days without trading, days after the
+    // current trading day and unknown codes.
     std::string DayTimeShare(const std::string& code, const std::string& day);
-    // Bar lines of a period suffix (m1 .. mn1): `count` bars ending now; empty when unknown.
+    // Bar lines of a period suffix (m1 .. mn1): at most `count` bars ending with the running
+    // one; empty when unknown. Minute bars carry the end of their span ("2359" for the last
+    // span of a day), 1-minute bars their minute, longer bars the last trading day they hold.
     std::string Bars(const std::string& code, const std::string& suffix, int count);
     // Codes of all instruments in list order.
     std::vector<std::string> Codes() const;
     bool Knows(const std::string& code) const;
+    // The current second of the market's clock.
+    long long Now() const;
+
+    // True for market types whose servers send Beijing time (which the terminal does not shift).
+    static bool SendsBeijingTime(const std::string& marketType);
 
 private:
-    Instrument* find(const std::string& code);
-    std::string quoteLine(const Instrument& item, long long nowSeconds) const;
-    void step(Instrument& item);
-    double noise(); // uniform in [-1, 1)
+    struct Moment;
+    const Instrument* find(const std::string& code) const;
+    Moment momentOf(const Instrument& item, long long utc) const;
+    std::vector<Candle> dayMinutes(const Instrument& item, long long day) const;
+    Candle daySummary(const Instrument& item, long long day) const;
+    std::vector<Candle> visibleMinutes(const Instrument& item, const Moment& at) const;
+    std::string quoteLine(const Instrument& item, long long utc) const;
+    std::string timeShare(const Instrument& item, long long day,
+                          const std::vector<Candle>& minutes) const;
 
-    mutable std::mutex m_mutex;
+    Clock m_clock;
+    long long m_ahead = 0; // seconds added by Step
     std::vector<Instrument> m_items;
-    std::uint64_t m_state;
-    long long m_lastSecond = 0;
+    mutable std::mutex m_mutex; // guards m_days and m_ahead
+    mutable std::map<std::pair<size_t, long long>, Candle> m_days;
 };
 
 } // namespace peer

@@ -1,0 +1,2 @@
+布林通道,BOLL,MACD,KDJ
+均线系统,EXPMA,TRIX,OBV,WR
