@@ -9,10 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "chart/chartformat.h"
 #include "market.h"
+#include "marketdata/cpdata.h"
+#include "marketdata/timeshare.h"
+#include "platform/daytime.h"
 
 namespace {
 
@@ -111,9 +118,31 @@ const Case kCases[] = {
     {"around the clock on a Sunday", "EURUSD", kTuesdayMidday - 2 * 86400},
 };
 
+// A working folder of its own, where the store keeps its cache files.
+class DemoMarket : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        ASSERT_TRUE(QDir().mkdir(QStringLiteral("data")));
+    }
+    void TearDown() override { QDir::setCurrent(m_previous); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+// The text without its last line.
+QByteArray WithoutLastLine(const std::string& text) {
+    const size_t end = text.rfind("\r\n", text.size() - 3);
+    return QByteArray::fromStdString(end == std::string::npos ? "" : text.substr(0, end + 2));
+}
+
 } // namespace
 
-TEST(DemoMarket, EveryViewOfAnInstrumentAgrees) {
+TEST_F(DemoMarket, EveryViewOfAnInstrumentAgrees) {
     const char* const periods[] = {"m1", "m5", "m15", "m30", "h1", "m240", "d1", "w1", "mn1"};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -137,16 +166,33 @@ TEST(DemoMarket, EveryViewOfAnInstrumentAgrees) {
         EXPECT_EQ(Num(days[days.size() - 2][5]), Num(quote[3]));
 
         // Today's time-share runs to the quote: its minute, price, range and volume.
-        const std::vector<Fields> minutes = Rows(market.TodayTimeShare(c.code));
+        const std::string served = market.TodayTimeShare(c.code);
+        const std::vector<Fields> minutes = Rows(served);
         ASSERT_FALSE(minutes.empty());
         const Extremes session = Span(minutes);
         EXPECT_EQ(minutes.back()[0], today);
-        EXPECT_EQ(minutes.back()[1], quote[32].substr(0, 2) + quote[32].substr(3, 2));
         EXPECT_EQ(session.open, open);
         EXPECT_EQ(session.high, high);
         EXPECT_EQ(session.low, low);
         EXPECT_EQ(session.close, last);
         EXPECT_EQ(minutes.back()[6], quote[9]);
+        // The store keys the quote's minute on the terminal's grid; the time-share's last minute
+        // is that key, so the store's own record of it replaces the running minute. For 2409 and
+        // 2407 the time-share used to run in Beijing minutes: the 09:00 session under the 17:00
+        // label, and the store's record hours before the session.
+        Tcpdata store;
+        store.ServerTime = DateTimeToDays(
+            QDateTime(QDate::fromString(QString::fromStdString(today), QStringLiteral("yyyyMMdd")),
+                      QTime(12, 0)));
+        store.ParseQuoteList(QByteArray::fromStdString(market.QuoteList()));
+        const int index = store.IndexOfCode(QByteArray::fromStdString(c.code));
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(std::stoi(minutes.back()[1]), store.Items[index].MinuteKey.toInt());
+        const QByteArray record = store.ReadItemCache(index, kMinuteLogFile);
+        const TodayTimeShare built = BuildTodayTimeShare(QByteArray::fromStdString(served), record,
+                                                         QByteArray::fromStdString(today));
+        EXPECT_EQ(built.Result, WithoutLastLine(served));
+        EXPECT_EQ(built.Kept, QByteArray(built.Result + record));
         // The newest tick is the quote.
         const std::vector<Fields> ticks = Rows(market.RecentTicks(c.code, 20));
         ASSERT_FALSE(ticks.empty());
@@ -214,7 +260,7 @@ TEST(DemoMarket, EveryViewOfAnInstrumentAgrees) {
     }
 }
 
-TEST(DemoMarket, PastWeekendsHaveNoTradingAndTheClockMovesThePrices) {
+TEST_F(DemoMarket, PastWeekendsHaveNoTradingAndTheClockMovesThePrices) {
     peer::Market market([] { return kTuesdayMidday; });
     EXPECT_EQ(market.DayTimeShare("GOLD", "20130713"), "");
     EXPECT_EQ(market.DayTimeShare("GOLD", "20130714"), "");
@@ -223,8 +269,9 @@ TEST(DemoMarket, PastWeekendsHaveNoTradingAndTheClockMovesThePrices) {
     EXPECT_EQ(Rows(market.DayTimeShare("GOLD", "20130715")).size(), 24u * 60);
     const std::vector<Fields> exchange = Rows(market.DayTimeShare("Au9999", "20130715"));
     ASSERT_EQ(exchange.size(), 6u * 60 + 31);
-    EXPECT_EQ(exchange.front()[1], "0900");
-    EXPECT_EQ(exchange.back()[1], "1530");
+    // 09:00 to 15:30 in Beijing, on the grid eight hours back (used to be 0900 to 1530).
+    EXPECT_EQ(exchange.front()[1], "0100");
+    EXPECT_EQ(exchange.back()[1], "0730");
     // No day bar falls on a weekend.
     for (const Fields& bar : Rows(market.Bars("GOLD", "d1", 400))) {
         std::tm tm{};

@@ -125,8 +125,9 @@ TEST_F(HistoryWindowTest, OpeningLoadsRunsAndPaintsThatDay) {
     };
     const Case cases[] = {
         {"GOLD", "20130716", "1285.4", 24 * 60 - 1, 0},
-        // 09:00 to 15:30: the slots before the first minute repeat its price.
-        {"Au9999", "20130715", "262.1", 15 * 60 + 30, 9 * 60},
+        // 09:00 to 15:30 in Beijing, slots 01:00 to 07:30: the slots before the first minute
+        // repeat its price (the session used to start at slot 09:00, under the 17:00 label).
+        {"Au9999", "20130715", "262.1", 7 * 60 + 30, 1 * 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -16,6 +16,7 @@ namespace {
 
 constexpr long long kSecondsPerDay = 86400;
 constexpr long long kBeijingOffset = 8 * 3600;
+constexpr int kBeijingOffsetMinutes = 8 * 60;
 constexpr int kExchangeFirstMinute = 9 * 60;      // 09:00
 constexpr int kExchangeMinutes = 6 * 60 + 31;     // to 15:30
 constexpr int kLastMinuteOfDay = 24 * 60 - 1;     // 23:59, the label of a day's last span
@@ -146,6 +147,13 @@ int sessionMinutes(const Instrument& item) {
 }
 long long clockOffset(const Instrument& item) {
     return exchangeClock(item) ? kBeijingOffset : 0;
+}
+// The time-share of market types 2409 and 2407 runs on the terminal's minute grid, eight hours
+// behind their Beijing quotes (09:00 is minute 0100), as the store keys their quote minutes.
+int timeShareMinute(const Instrument& item, int minute) {
+    const bool shifted = item.MarketType == "2409" || item.MarketType == "2407";
+    const int grid = kLastMinuteOfDay + 1;
+    return shifted ? (minute - kBeijingOffsetMinutes + grid) % grid : minute;
 }
 
 // The closing level of a day: waves of several lengths with phases of the instrument's own, the
@@ -386,8 +394,8 @@ std::string Market::timeShare(const Instrument& item, long long day,
         // The volume field is cumulative over the day.
         Candle shown = m;
         shown.Volume = volume;
-        out += barLine(date, minuteText(firstMinute(item) + static_cast<int>(i)), shown,
-                       item.Decimals) +
+        const int minute = timeShareMinute(item, firstMinute(item) + static_cast<int>(i));
+        out += barLine(date, minuteText(minute), shown, item.Decimals) +
                "," + fixed(rounded(average, item.Decimals), item.Decimals) + "\r\n";
     }
     return out;

@@ -29,10 +29,12 @@ struct Candle {
 // A plausible market of the quote-list groups' instruments. Each instrument follows one price
 // path, a pure function of its code and the clock, from which every answer is cut: the quote
 // list, the ticks, today's and past days' time-share, and the bars of every period. Clock times
-// are those the maker's servers send: Beijing time for the exchange instruments (market types
-// "2409" and "2407", trading 09:00 to 15:30), UTC for the others (trading around the clock),
-// which the terminal shows eight hours later. Past weekends have no trading; the current day
-// always trades, so the demo moves on any day. Thread-safe.
+// are those the maker's servers send: Beijing time for the quotes, ticks and bars of the exchange
+// instruments (market types "2409" and "2407", trading 09:00 to 15:30), UTC for the others
+// (trading around the clock), which the terminal shows eight hours later. Time-share minutes are
+// UTC for every instrument (the exchange's 09:00 is 0100), the clock the terminal keys them by.
+// Past weekends have no trading; the current day always trades, so the demo moves on any day.
+// Thread-safe.
 class Market {
 public:
     using Clock = std::function<long long()>; // seconds since 1970, UTC
@@ -49,7 +51,7 @@ public:
     // `count`, oldest first; empty when unknown.
     std::string RecentTicks(const std::string& code, size_t count);
     // Time-share lines of the current trading day up to the current minute (the last line is
-    // that minute so far); empty when unknown.
+    // that minute so far, the quote's minute in UTC); empty when unknown.
     std::string TodayTimeShare(const std::string& code);
     // Time-share lines of a day (yyyymmdd); empty for days without trading, days after the
     // current trading day and unknown codes.
