@@ -45,14 +45,17 @@ HttpAnswerReader::State HttpAnswerReader::Close() {
 }
 
 bool HttpAnswerReader::readHead() {
-    const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+    // The head ends at a blank line; a bare line feed ends a line as CR LF does.
+    const qsizetype lf = m_buffer.indexOf("\n\n");
+    const qsizetype crLf = m_buffer.indexOf("\n\r\n");
+    const qsizetype end = lf < 0 || (crLf >= 0 && crLf < lf) ? crLf : lf;
     if (end < 0) {
         if (m_buffer.size() > kMaxHead)
             m_state = State::Broken;
         return false;
     }
     const QList<QByteArray> lines = m_buffer.left(end).split('\n');
-    m_buffer.remove(0, end + 4);
+    m_buffer.remove(0, end + (end == lf ? 2 : 3));
     const QList<QByteArray> status = lines[0].trimmed().split(' ');
     bool number = false;
     m_answer.Status = status.size() >= 2 ? status[1].toInt(&number) : 0;

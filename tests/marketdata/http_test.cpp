@@ -165,6 +165,11 @@ TEST(HttpAnswerReader, ReadsEachBodyFormWholeOrByteByByte) {
         {"interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 No\r\n"
                                  "Content-Length: 2\r\n\r\nno",
          false, State::Done, 404, "no"},
+        // Heads ended by bare line feeds used to wait for a CR LF CR LF that never came.
+        {"bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", false, State::Done,
+         200, "ok"},
+        {"blank line of a bare line feed", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\nok",
+         false, State::Done, 200, "ok"},
         {"no body", "HTTP/1.1 204 No Content\r\n\r\n", false, State::Done, 204, ""},
         {"not http", "SSH-2.0-x\r\n\r\n", false, State::Broken, 0, ""},
         {"closed before a head", "HTTP/1.1 200", true, State::Broken, 0, ""},
