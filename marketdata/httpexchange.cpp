@@ -231,12 +231,11 @@ void HttpExchange::sendRequest() {
     const bool ownHost = std::any_of(m_headers.begin(), m_headers.end(), [](const auto& header) {
         return header.first.compare("Host", Qt::CaseInsensitive) == 0;
     });
-    if (!ownHost) {
-        const QByteArray host = m_url.host(QUrl::FullyEncoded).toLatin1();
-        request +=
-            "Host: " + (m_url.port() > 0 ? host + ':' + QByteArray::number(m_url.port()) : host) +
-            kCrLf;
-    }
+    // Host and the port when the address names one; an IPv6 literal keeps its brackets.
+    if (!ownHost)
+        request += "Host: " +
+                   m_url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
+                   kCrLf;
     for (const auto& [name, value] : m_headers)
         request += name + ": " + value + kCrLf;
     request += kCrLf;

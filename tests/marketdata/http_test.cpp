@@ -51,6 +51,32 @@ TEST_F(BlockingGet, SendsTheBrowserHeadersAndReadsTheServerDate) {
     EXPECT_EQ(r.Header("User-Agent"), BrowserUserAgent().toStdString());
 }
 
+TEST(BlockingGetHost, NamesTheAddressAndPortInTheHostHeader) {
+    // An IPv6 literal used to go out without its brackets, "Host: ::1:<port>", which servers
+    // refuse as a bad request.
+    const struct {
+        const char* listen;
+        const char* host; // as written in the address
+    } cases[] = {{"127.0.0.1", "127.0.0.1"}, {"::1", "[::1]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listen);
+        peer::Peer server;
+        const int port = server.Start(0, c.listen);
+        if (port <= 0)
+            GTEST_SKIP() << "no loopback address " << c.listen;
+        server.AddRule(peer::Serve("/h", "GOLD"));
+        const std::string authority = std::string(c.host) + ':' + std::to_string(port);
+        Tindyhttp http(5);
+        EXPECT_EQ(http.GetBytes(QStringLiteral("http://%1/h?x=1")
+                                    .arg(QString::fromStdString(authority))),
+                  QByteArray("GOLD"));
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].Header("Host"), authority);
+        EXPECT_EQ(requests[0].Target, "/h?x=1");
+    }
+}
+
 TEST_F(BlockingGet, AnswersAndFailuresTable) {
     DebugUrlList debug(true);
     ScopedDebugLog scoped(&debug);
