@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #if QT_CONFIG(ssl)
 #include <QSslSocket>
@@ -215,6 +216,18 @@ void HttpExchange::Start() {
     }
 #endif
     connect(m_socket, &QTcpSocket::connected, this, &HttpExchange::sendRequest);
+    // An HTTP proxy is sent the GET with the whole address, as Qt's own client sends it; the
+    // socket's own use of it would be a CONNECT tunnel, which proxies refuse to most ports.
+    const QNetworkProxy proxy =
+        QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(m_url)).value(0);
+    if ((proxy.type() == QNetworkProxy::HttpProxy ||
+         proxy.type() == QNetworkProxy::HttpCachingProxy) &&
+        (proxy.capabilities() & QNetworkProxy::CachingCapability)) {
+        m_viaProxy = true;
+        m_socket->setProxy(QNetworkProxy::NoProxy);
+        m_socket->connectToHost(proxy.hostName(), proxy.port());
+        return;
+    }
     m_socket->connectToHost(host, static_cast<quint16>(m_url.port(kHttpPort)));
 }
 
@@ -223,10 +236,13 @@ void HttpExchange::Abort() {
 }
 
 void HttpExchange::sendRequest() {
-    QByteArray target =
-        m_url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (!target.startsWith('/'))
-        target.prepend('/');
+    QUrl url = m_url;
+    if (url.path().isEmpty())
+        url.setPath(QStringLiteral("/"));
+    const QByteArray target =
+        m_viaProxy
+            ? url.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment)
+            : url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     QByteArray request = "GET " + target + " HTTP/1.1\r\n";
     const bool ownHost = std::any_of(m_headers.begin(), m_headers.end(), [](const auto& header) {
         return header.first.compare("Host", Qt::CaseInsensitive) == 0;
