@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #if QT_CONFIG(ssl)
 #include <QSslSocket>
@@ -45,14 +46,17 @@ HttpAnswerReader::State HttpAnswerReader::Close() {
 }
 
 bool HttpAnswerReader::readHead() {
-    const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+    // The head ends at a blank line; a bare line feed ends a line as CR LF does.
+    const qsizetype lf = m_buffer.indexOf("\n\n");
+    const qsizetype crLf = m_buffer.indexOf("\n\r\n");
+    const qsizetype end = lf < 0 || (crLf >= 0 && crLf < lf) ? crLf : lf;
     if (end < 0) {
         if (m_buffer.size() > kMaxHead)
             m_state = State::Broken;
         return false;
     }
     const QList<QByteArray> lines = m_buffer.left(end).split('\n');
-    m_buffer.remove(0, end + 4);
+    m_buffer.remove(0, end + (end == lf ? 2 : 3));
     const QList<QByteArray> status = lines[0].trimmed().split(' ');
     bool number = false;
     m_answer.Status = status.size() >= 2 ? status[1].toInt(&number) : 0;
@@ -212,6 +216,18 @@ void HttpExchange::Start() {
     }
 #endif
     connect(m_socket, &QTcpSocket::connected, this, &HttpExchange::sendRequest);
+    // An HTTP proxy is sent the GET with the whole address, as Qt's own client sends it; the
+    // socket's own use of it would be a CONNECT tunnel, which proxies refuse to most ports.
+    const QNetworkProxy proxy =
+        QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(m_url)).value(0);
+    if ((proxy.type() == QNetworkProxy::HttpProxy ||
+         proxy.type() == QNetworkProxy::HttpCachingProxy) &&
+        (proxy.capabilities() & QNetworkProxy::CachingCapability)) {
+        m_viaProxy = true;
+        m_socket->setProxy(QNetworkProxy::NoProxy);
+        m_socket->connectToHost(proxy.hostName(), proxy.port());
+        return;
+    }
     m_socket->connectToHost(host, static_cast<quint16>(m_url.port(kHttpPort)));
 }
 
@@ -220,20 +236,22 @@ void HttpExchange::Abort() {
 }
 
 void HttpExchange::sendRequest() {
-    QByteArray target =
-        m_url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (!target.startsWith('/'))
-        target.prepend('/');
+    QUrl url = m_url;
+    if (url.path().isEmpty())
+        url.setPath(QStringLiteral("/"));
+    const QByteArray target =
+        m_viaProxy
+            ? url.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment)
+            : url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     QByteArray request = "GET " + target + " HTTP/1.1\r\n";
     const bool ownHost = std::any_of(m_headers.begin(), m_headers.end(), [](const auto& header) {
         return header.first.compare("Host", Qt::CaseInsensitive) == 0;
     });
-    if (!ownHost) {
-        const QByteArray host = m_url.host(QUrl::FullyEncoded).toLatin1();
-        request +=
-            "Host: " + (m_url.port() > 0 ? host + ':' + QByteArray::number(m_url.port()) : host) +
-            kCrLf;
-    }
+    // Host and the port when the address names one; an IPv6 literal keeps its brackets.
+    if (!ownHost)
+        request += "Host: " +
+                   m_url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
+                   kCrLf;
     for (const auto& [name, value] : m_headers)
         request += name + ": " + value + kCrLf;
     request += kCrLf;

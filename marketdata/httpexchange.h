@@ -50,7 +50,7 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 // One GET on a connection of its own, written and read by hand, so the request goes out once:
 // a connection that closes before a whole answer has come is a failure, never a resend (Qt's
 // own client resends a GET on a new connection then). The connection is closed after the
-// answer. Redirects are not followed.
+// answer. Redirects are not followed. An HTTP proxy of the system is sent the whole address.
 class HttpExchange : public QObject {
     Q_OBJECT
 public:
@@ -89,4 +89,5 @@ private:
     HttpAnswerReader m_reader;
     bool m_finished = false;
     bool m_answered = false;
+    bool m_viaProxy = false; // connected to an HTTP proxy, not to the server
 };

@@ -1,7 +1,10 @@
 #include "support.h"
 
 #include <QElapsedTimer>
+#include <QNetworkProxy>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include "marketdata/asyncget.h"
@@ -49,6 +52,32 @@ TEST_F(BlockingGet, SendsTheBrowserHeadersAndReadsTheServerDate) {
     EXPECT_EQ(r.Header("Accept-Language"), "zh-CN,zh;q=0.8");
     EXPECT_EQ(r.Header("Connection"), "keep-alive");
     EXPECT_EQ(r.Header("User-Agent"), BrowserUserAgent().toStdString());
+}
+
+TEST(BlockingGetHost, NamesTheAddressAndPortInTheHostHeader) {
+    // An IPv6 literal used to go out without its brackets, "Host: ::1:<port>", which servers
+    // refuse as a bad request.
+    const struct {
+        const char* listen;
+        const char* host; // as written in the address
+    } cases[] = {{"127.0.0.1", "127.0.0.1"}, {"::1", "[::1]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listen);
+        peer::Peer server;
+        const int port = server.Start(0, c.listen);
+        if (port <= 0)
+            GTEST_SKIP() << "no loopback address " << c.listen;
+        server.AddRule(peer::Serve("/h", "GOLD"));
+        const std::string authority = std::string(c.host) + ':' + std::to_string(port);
+        Tindyhttp http(5);
+        EXPECT_EQ(
+            http.GetBytes(QStringLiteral("http://%1/h?x=1").arg(QString::fromStdString(authority))),
+            QByteArray("GOLD"));
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].Header("Host"), authority);
+        EXPECT_EQ(requests[0].Target, "/h?x=1");
+    }
 }
 
 TEST_F(BlockingGet, AnswersAndFailuresTable) {
@@ -165,6 +194,11 @@ TEST(HttpAnswerReader, ReadsEachBodyFormWholeOrByteByByte) {
         {"interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 No\r\n"
                                  "Content-Length: 2\r\n\r\nno",
          false, State::Done, 404, "no"},
+        // Heads ended by bare line feeds used to wait for a CR LF CR LF that never came.
+        {"bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", false, State::Done, 200,
+         "ok"},
+        {"blank line of a bare line feed", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\nok", false,
+         State::Done, 200, "ok"},
         {"no body", "HTTP/1.1 204 No Content\r\n\r\n", false, State::Done, 204, ""},
         {"not http", "SSH-2.0-x\r\n\r\n", false, State::Broken, 0, ""},
         {"closed before a head", "HTTP/1.1 200", true, State::Broken, 0, ""},
@@ -347,4 +381,99 @@ TEST_F(AsyncGet, ADroppedConnectionIsOneRequestWithoutAnAnswer) {
     WaitFor([] { return false; }, 300);
     EXPECT_EQ(dropping.Targets().size(), 3u);
     EXPECT_EQ(dropping.Connections(), 3);
+}
+
+namespace {
+
+// A loopback HTTP proxy in the test thread: it keeps the request head of every connection and
+// answers each itself with the body "GOLD".
+class LoopbackProxy {
+public:
+    LoopbackProxy() {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                auto bytes = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, bytes] {
+                    *bytes += socket->readAll();
+                    const qsizetype end = bytes->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    Heads.push_back(bytes->left(end + 2));
+                    bytes->clear();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nGOLD");
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    quint16 Port() const { return m_server.serverPort(); }
+    std::vector<QByteArray> Heads;
+
+private:
+    QTcpServer m_server;
+};
+
+// The proxy every connection of the program is given, as a system proxy setting would give it.
+class ScopedHttpProxy {
+public:
+    explicit ScopedHttpProxy(quint16 port)
+        : m_systemProxy(QNetworkProxyFactory::usesSystemConfiguration()) {
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+    }
+    ~ScopedHttpProxy() {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        QNetworkProxyFactory::setUseSystemConfiguration(m_systemProxy);
+    }
+    ScopedHttpProxy(const ScopedHttpProxy&) = delete;
+    ScopedHttpProxy& operator=(const ScopedHttpProxy&) = delete;
+
+private:
+    bool m_systemProxy;
+};
+
+} // namespace
+
+TEST(HttpProxy, BothClientsSendTheWholeAddressToAnHttpProxy) {
+    // Both used to ask the proxy for a CONNECT tunnel to the server's port, which proxies refuse
+    // to most ports, where Qt's own client sent the GET with the whole address to the proxy.
+    LoopbackProxy proxy;
+    ASSERT_GT(proxy.Port(), 0);
+    const ScopedHttpProxy scoped(proxy.Port());
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QString&)> get;
+        const char* url;
+        const char* host;
+    } cases[] = {
+        {"blocking",
+         [](const QString& url) {
+             Tindyhttp http(5);
+             return http.GetBytes(url);
+         },
+         "http://quotes.invalid:3203/GOLD/nowmx20?date=1", "quotes.invalid:3203"},
+        {"asynchronous",
+         [](const QString& url) {
+             AsyncHttpGet http;
+             QByteArray body = "no reply";
+             http.OnReply = [&](const AsyncReply& r) { body = r.Ok ? r.Body : "failed"; };
+             http.Get(url);
+             WaitFor([&] { return body != "no reply"; });
+             return body;
+         },
+         "http://quotes.invalid:83/listgjs?date=1", "quotes.invalid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        proxy.Heads.clear();
+        EXPECT_EQ(c.get(QString::fromLatin1(c.url)), QByteArray("GOLD"));
+        ASSERT_EQ(proxy.Heads.size(), 1u);
+        const QByteArray& head = proxy.Heads.front();
+        const QByteArray line = "GET " + QByteArray(c.url) + " HTTP/1.1\r\n";
+        const QByteArray host = "\r\nHost: " + QByteArray(c.host) + "\r\n";
+        EXPECT_TRUE(head.startsWith(line)) << head.data();
+        EXPECT_TRUE(head.contains(host)) << head.data();
+    }
 }
