@@ -173,10 +173,14 @@ bool HoldsPublicKLine(QByteArrayView text) {
 }
 
 bool HoldsPublicMinuteKLine(QByteArrayView text) {
+    // The reader goes on to the first "{" after the "[": blanks and line breaks may stand between.
     const qsizetype at = text.indexOf('[');
-    if (at < 0 || !text.sliced(at + 1).startsWith('{'))
+    if (at < 0)
         return false;
-    const QByteArrayView body = text.sliced(at + 2);
+    const QByteArrayView afterBracket = text.sliced(at + 1).trimmed();
+    if (!afterBracket.startsWith('{'))
+        return false;
+    const QByteArrayView body = afterBracket.sliced(1);
     const qsizetype close = body.indexOf('}');
     if (close < 0 || body.first(close).contains('{'))
         return false;

@@ -162,6 +162,10 @@ TEST(PublicReaders, OnlyARecordOfTheReadersShapeCountsAsData) {
          R"([{"day":"2013-03-08 10:10:00","open":"1","high":"2","low":"1","close":"2",)"
          R"("volume":"5"}])",
          false, false, false, true},
+        {"minute bars laid out over lines",
+         "[\r\n  {day:\"2013-03-08 10:05:00\",open:\"1\",high:\"2\",low:\"1\",close:\"2\","
+         "volume:\"5\"}\r\n]",
+         false, false, false, true},
         {"minute bars of a word for a price",
          R"([{day:"2013-03-08 10:05:00",open:"x",high:"2",low:"1",close:"2",volume:"5"}])", false,
          false, false, false},
