@@ -95,7 +95,8 @@ void runCase(benchmark::State& state, Runner runner, Shape shape, bool high, int
             return;
         }
         const Tbian* r = gs.FindSeries(QStringLiteral("x"));
-        if (r == nullptr || std::memcmp(expected.data(), r->Values.data(), sizeof(double) * kBars) != 0)
+        if (r == nullptr ||
+            std::memcmp(expected.data(), r->Values.data(), sizeof(double) * kBars) != 0)
             state.SkipWithError("formula and hand loop disagree");
         for (auto _ : state)
             benchmark::DoNotOptimize(gs.Run());
@@ -118,17 +119,17 @@ void runCase(benchmark::State& state, Runner runner, Shape shape, bool high, int
 }
 
 void registerAll() {
-    const std::pair<Runner, const char*> runners[] = {{Runner::Formula, "formula"},
-                                                      {Runner::Rescanning, "rescanning"},
-                                                      {Runner::Queue, "queue"}};
+    const std::pair<Runner, const char*> runners[] = {
+        {Runner::Formula, "formula"}, {Runner::Rescanning, "rescanning"}, {Runner::Queue, "queue"}};
     for (const Shape shape : {Shape::Walk, Shape::Away}) {
         for (const bool high : {true, false}) {
             for (const int n : {5, 20, 250}) {
                 for (const auto& [runner, runnerName] : runners) {
-                    const std::string name =
-                        std::string(high ? "HHV" : "LLV") +
-                        (shape == Shape::Walk ? "/walk" : high ? "/falling" : "/rising") +
-                        "/window:" + std::to_string(n) + '/' + runnerName;
+                    const std::string name = std::string(high ? "HHV" : "LLV") +
+                                             (shape == Shape::Walk ? "/walk"
+                                              : high               ? "/falling"
+                                                                   : "/rising") +
+                                             "/window:" + std::to_string(n) + '/' + runnerName;
                     benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
                         runCase(s, runner, shape, high, n);
                     });

@@ -50,6 +50,46 @@ TEST(FrameDigest, AQuoteRefreshComposesTheSamePixelsAsBefore) {
          "7aabc6959097b8d5", "7aabc6959097b8d5"},
         {"scrolled", [](TGP& c) { c.SetLeftBar(c.LeftBar - 40); }, "0b77cc1fdc7face4",
          "0b77cc1fdc7face4"},
+        // What the board shows changes without a new quote.
+        {"board font",
+         [](TGP& c) {
+             TFont font = c.BoardFont;
+             font.Name = QStringLiteral("Sans Serif");
+             c.SetBoardFont(font);
+         },
+         "13901bae49128cfe", "13901bae49128cfe"},
+        {"board width", [](TGP& c) { c.SetBoradWidth(c.BoradWidth + 24); }, "5afcb6861d29b976",
+         "5afcb6861d29b976"},
+        {"instrument name",
+         [](TGP& c) {
+             c.StkName = QStringLiteral("白银");
+             c.Paint();
+         },
+         "913fc1692806b414", "913fc1692806b414"},
+        {"no tick list",
+         [](TGP& c) {
+             c.BoardTab = QString();
+             c.Paint();
+         },
+         "8454ff5bbed03966", "8454ff5bbed03966"},
+        {"tick list again",
+         [](TGP& c) {
+             c.BoardTab = TGP::BoardTabNames[0];
+             c.Paint();
+         },
+         "913fc1692806b414", "913fc1692806b414"},
+        {"a tick at 0",
+         [](TGP& c) {
+             c.TickList.back().Price = 0.0F;
+             c.Paint();
+         },
+         "7bec96dc29e7ecca", "7bec96dc29e7ecca"},
+        {"background",
+         [](TGP& c) {
+             c.Color = 0x202020;
+             c.Paint();
+         },
+         "31aa01c7b65e5f2b", "31aa01c7b65e5f2b"},
         {"crosshair",
          [](TGP& c) {
              c.SetShowCursor(true);
@@ -57,13 +97,13 @@ TEST(FrameDigest, AQuoteRefreshComposesTheSamePixelsAsBefore) {
              c.CursorY = c.WindowHeights[0] / 2;
              c.PaintCursor();
          },
-         "c11f18359448e341", "31520526da6d2da5"},
+         "6be92a690e8b7755", "02687fa46530b124"},
         {"refresh under the crosshair",
          [](TGP& c) {
              StoreHost()->DataStore().ParseQuoteList(OpenChart::QuoteLine(35));
              c.QuoteTimerTick();
          },
-         "47a1769c30fc816c", "4efb6246355a3c63"},
+         "bf103d2b429f0734", "9d3d35b6720bdcbf"},
     };
     for (const Step& step : steps) {
         step.act(chart);

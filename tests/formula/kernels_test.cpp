@@ -126,15 +126,14 @@ TEST(KernelTest, ExtremesEqualTheDirectScan) {
         const int count = static_cast<int>(data.bars.size());
         for (const int n : {0, 1, 4, 20, 250, count - 1, count, count + 5}) {
             for (const bool high : {true, false}) {
-                const QString call =
-                    QStringLiteral("%1(C,%2)").arg(high ? u"HHV" : u"LLV").arg(n);
+                const QString call = QStringLiteral("%1(C,%2)").arg(high ? u"HHV" : u"LLV").arg(n);
                 const Series got = run(data.bars, call);
                 const Series want = directExtreme(data.bars, n, high);
                 ASSERT_EQ(got.size(), want.size());
                 for (size_t i = 0; i < got.size(); ++i)
                     ASSERT_TRUE(sameBits(got[i], want[i]))
-                        << data.name << ' ' << call.toStdString() << " bar " << i << ": "
-                        << got[i] << " vs " << want[i];
+                        << data.name << ' ' << call.toStdString() << " bar " << i << ": " << got[i]
+                        << " vs " << want[i];
             }
         }
     }
@@ -201,7 +200,8 @@ TEST(KernelTest, StatisticsMatchTheDirectDefinition) {
             const int k = n - 1;
             const int count = static_cast<int>(data.bars.size());
             for (const Stat& stat : stats) {
-                const QString call = QStringLiteral("%1(C,%2)").arg(QLatin1String(stat.name)).arg(n);
+                const QString call =
+                    QStringLiteral("%1(C,%2)").arg(QLatin1String(stat.name)).arg(n);
                 const Series got = run(data.bars, call);
                 ASSERT_EQ(static_cast<int>(got.size()), count);
                 if (count <= k) {
@@ -211,10 +211,12 @@ TEST(KernelTest, StatisticsMatchTheDirectDefinition) {
                     continue;
                 }
                 for (int i = 0; i < count; ++i) {
-                    const long double want = stat.of(directSquares(data.bars, std::max(i, k), k), k);
+                    const long double want =
+                        stat.of(directSquares(data.bars, std::max(i, k), k), k);
                     const double v = got[static_cast<size_t>(i)];
                     if (std::isnan(want)) {
-                        ASSERT_TRUE(std::isnan(v)) << data.name << ' ' << call.toStdString() << " bar " << i;
+                        ASSERT_TRUE(std::isnan(v))
+                            << data.name << ' ' << call.toStdString() << " bar " << i;
                         continue;
                     }
                     const long double tolerance = 1e-12L * std::fabs(want) + 1e-300L;
@@ -232,7 +234,8 @@ std::vector<std::pair<QString, Series>> results(const TGS& gs) {
     std::vector<std::pair<QString, Series>> out;
     for (int i = 0; i < gs.VarList.Count(); ++i) {
         const Tbian* s = gs.VarList.At(i);
-        out.emplace_back(s->SeriesName, Series(s->Values.begin(), s->Values.begin() + s->ValueCount));
+        out.emplace_back(s->SeriesName,
+                         Series(s->Values.begin(), s->Values.begin() + s->ValueCount));
     }
     return out;
 }
