@@ -25,6 +25,18 @@ void BM_QuoteRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_QuoteRefresh)->Unit(benchmark::kMillisecond);
 
+// The same event when every tick brings a new quote: a new tick in the list, so the board is
+// painted anew. A fixed number of rounds, as the tick log grows with each.
+void BM_QuoteRefreshNewQuote(benchmark::State& state) {
+    OpenChart open;
+    int round = 30;
+    for (auto _ : state) {
+        open.host.DataStore().ParseQuoteList(OpenChart::QuoteLine(round++));
+        open.chart.QuoteTimerTick();
+    }
+}
+BENCHMARK(BM_QuoteRefreshNewQuote)->Iterations(300)->Unit(benchmark::kMillisecond);
+
 // Anchor: the same handler called outside an event, composing after the windows' run and again
 // after the board, as every refresh did before repaints were gathered per event.
 void BM_QuoteRefreshUngathered(benchmark::State& state) {
