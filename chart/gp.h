@@ -455,9 +455,11 @@ protected:
 
 private:
     void composeFrame();
-    // A window's image: the top `height` rows of ImageBitmap, the one scratch image of all
-    // windows, grown to the chart's width and the tallest window as needed.
-    QImage windowScratch(int width, int height);
+    // Paints one area of the frame (`x`, `y`, `width` x `height`) with `draw`, on a canvas of
+    // the area's own size that clips as an image of its own would: the frame's own rows when the
+    // area lies inside it, else the top rows of ImageBitmap (the one scratch image) copied in.
+    void paintArea(ICanvas& frame, int x, int y, int width, int height,
+                   const std::function<void(ICanvas&)>& draw);
     int m_frameBatches = 0;
     bool m_framePending = false;
     void prepareWindowImage(ICanvas& canvas) const;
@@ -465,6 +467,10 @@ private:
     void paintKLine(ICanvas& frame);
     void paintTabBar(ICanvas& frame);
     void paintBoard(ICanvas& frame);
+    // The board as last painted, and everything that painting read: a paint that would read
+    // the same copies the picture instead of laying out and shaping its text again.
+    QImage m_boardImage;
+    std::shared_ptr<const struct BoardShown> m_boardShown;
     void paintBoardQuote(ICanvas& canvas, int& y, int rowHeight);
     void paintBoardTicks(ICanvas& canvas, int y, int rowHeight);
     void paintBoardTabs(ICanvas& canvas);

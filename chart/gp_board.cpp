@@ -1,6 +1,8 @@
 // The info board along the chart's right edge: title, five-level book of stocks, quote block,
 // the newest ticks and the tab strip, drawn whole at every paint from BoardInfo and TickList.
 #include <algorithm>
+#include <bit>
+#include <memory>
 
 #include "chart/boardtext.h"
 #include "chart/gp.h"
@@ -37,10 +39,77 @@ void rightAligned(ICanvas& c, int right, int y, const QString& text, TColor colo
 
 const std::array<QString, 3> TGP::BoardTabNames = {QStringLiteral("分笔"), QString(), QString()};
 
+// What one paint of the board reads. Figures compare by their bits: -0 and 0 print apart.
+struct BoardShown {
+    QSize size;
+    int tabBarHeight = 0;
+    TColor color = 0;
+    TColor fillColor = 0;
+    TColor lineColor = 0;
+    BackStyle fillStyle = BackStyle::wNone;
+    TFont boardFont;
+    TFont font;
+    QString title;
+    QString tab;
+    QString marketType;
+    std::vector<quint32> figures;
+    // The ticks the list can reach (it shows fewer rows than the board has pixels), with the
+    // one before the first for its change, and their count.
+    size_t tickCount = 0;
+    std::vector<gpfblist> lastTicks;
+    // What the paint laid out for the mouse; not compared.
+    int listTop = 0;
+    int tabWidth = 0;
+
+    BoardShown(const TGP& chart, const QSize& boardSize)
+        : size(boardSize), tabBarHeight(chart.TabBarHeight), color(chart.Color),
+          fillColor(chart.FillColor), lineColor(chart.LineColor), fillStyle(chart.FillStyle),
+          boardFont(chart.BoardFont), font(chart.Font),
+          title(chart.StkLabel + u' ' + chart.StkName), tab(chart.BoardTab),
+          marketType(chart.BoardInfo.MarketType), tickCount(chart.TickList.size()) {
+        const GP::GPINFO& info = chart.BoardInfo;
+        for (const float f : {info.PrevClosePrice, info.OpenPrice, info.HighPrice, info.LowPrice,
+                              info.LastPrice, info.Volume, info.ExtraFigure})
+            figures.push_back(std::bit_cast<quint32>(f));
+        for (const GP::GPINFO::Level& level : info.Book) {
+            figures.push_back(std::bit_cast<quint32>(level.Price));
+            figures.push_back(std::bit_cast<quint32>(level.Volume));
+        }
+        const size_t reach = std::min(tickCount, static_cast<size_t>(boardSize.height()) + 1);
+        lastTicks.assign(chart.TickList.end() - static_cast<std::ptrdiff_t>(reach),
+                         chart.TickList.end());
+    }
+
+    bool operator==(const BoardShown& o) const {
+        const auto sameTick = [](const gpfblist& a, const gpfblist& b) {
+            return a.TimeText == b.TimeText &&
+                   std::bit_cast<quint32>(a.Price) == std::bit_cast<quint32>(b.Price) &&
+                   std::bit_cast<quint32>(a.Volume) == std::bit_cast<quint32>(b.Volume);
+        };
+        return size == o.size && tabBarHeight == o.tabBarHeight && color == o.color &&
+               fillColor == o.fillColor && lineColor == o.lineColor && fillStyle == o.fillStyle &&
+               boardFont == o.boardFont && font == o.font && title == o.title && tab == o.tab &&
+               marketType == o.marketType && figures == o.figures && tickCount == o.tickCount &&
+               std::equal(lastTicks.begin(), lastTicks.end(), o.lastTicks.begin(),
+                          o.lastTicks.end(), sameTick);
+    }
+};
+
 void TGP::paintBoard(ICanvas& frame) {
-    QImage image(std::max(BoradWidth, 1), std::max(height(), 1), QImage::Format_RGB32);
+    PriceFormat = BoardPriceFormat(BoardInfo.LastPrice);
+    const QSize size(std::max(BoradWidth, 1), std::max(height(), 1));
+    auto shown = std::make_shared<BoardShown>(*this, size);
+    if (m_boardShown && *m_boardShown == *shown && m_boardImage.size() == size) {
+        BoardListTop = m_boardShown->listTop;
+        BoardTabWidth = m_boardShown->tabWidth;
+        frame.Draw(ChartWidth, 0, m_boardImage);
+        return;
+    }
+    m_boardShown.reset();
+    if (m_boardImage.size() != size)
+        m_boardImage = QImage(size, QImage::Format_RGB32);
     {
-        RasterCanvas canvas(image);
+        RasterCanvas canvas(m_boardImage);
         canvas.Font() = BoardFont;
         canvas.Pen().Style = TPenStyle::psSolid;
         canvas.Pen().Color = LineColor;
@@ -57,7 +126,6 @@ void TGP::paintBoard(ICanvas& frame) {
         canvas.TextOut((BoradWidth - canvas.TextWidth(title)) / 2, kTitleTop, title);
         int y = canvas.TextHeight(QStringLiteral("88")) + kTitleGap;
         const int rh = canvas.TextHeight(QStringLiteral("88")) + 2;
-        PriceFormat = BoardPriceFormat(BoardInfo.LastPrice);
         paintBoardQuote(canvas, y, rh);
         separator(canvas, y);
         BoardListTop = y + 2;
@@ -65,7 +133,10 @@ void TGP::paintBoard(ICanvas& frame) {
             paintBoardTicks(canvas, y, rh);
         paintBoardTabs(canvas);
     }
-    frame.Draw(ChartWidth, 0, image);
+    shown->listTop = BoardListTop;
+    shown->tabWidth = BoardTabWidth;
+    m_boardShown = std::move(shown);
+    frame.Draw(ChartWidth, 0, m_boardImage);
 }
 
 void TGP::paintBoardQuote(ICanvas& canvas, int& y, int rh) {

@@ -93,16 +93,33 @@ void TGP::PaintChart() {
     composeFrame();
 }
 
-QImage TGP::windowScratch(int width, int height) {
+void TGP::paintArea(ICanvas& frame, int x, int y, int width, int height,
+                    const std::function<void(ICanvas&)>& draw) {
     width = std::max(width, 1);
     height = std::max(height, 1);
+    const bool inside = x >= 0 && y >= 0 && x + width <= OffscreenBitmap.width() &&
+                        y + height <= OffscreenBitmap.height();
+    if (inside) {
+        // Every area fills its whole rectangle first, so drawing in place gives the pixels the
+        // copy of a separate image would, without the copy.
+        QImage area(OffscreenBitmap.bits() +
+                        static_cast<qsizetype>(y) * OffscreenBitmap.bytesPerLine() +
+                        static_cast<qsizetype>(x) * 4,
+                    width, height, OffscreenBitmap.bytesPerLine(), OffscreenBitmap.format());
+        RasterCanvas canvas(area);
+        draw(canvas);
+        return;
+    }
     if (ImageBitmap.width() < width || ImageBitmap.height() < height)
         ImageBitmap = windowImage(std::max(width, ImageBitmap.width()),
                                   std::max(height, ImageBitmap.height()));
-    // A view of the scratch rows with the window's own size, so the pane clips as on an image of
-    // its own.
-    return QImage(ImageBitmap.bits(), width, height, ImageBitmap.bytesPerLine(),
-                  ImageBitmap.format());
+    QImage area(ImageBitmap.bits(), width, height, ImageBitmap.bytesPerLine(),
+                ImageBitmap.format());
+    {
+        RasterCanvas canvas(area);
+        draw(canvas);
+    }
+    frame.Draw(x, y, area);
 }
 
 void TGP::composeFrame() {
@@ -155,27 +172,20 @@ void TGP::paintTimeShare(ICanvas& frame) {
     if (daysfs)
         minutes *= DaysCount;
 
-    QImage price = windowScratch(ChartWidth, FsPriceHeight);
-    {
-        RasterCanvas canvas(price);
+    paintArea(frame, 0, 0, ChartWidth, FsPriceHeight, [&](ICanvas& canvas) {
         prepareWindowImage(canvas);
         FsPricePane->PlotRect.Left = 0;
         FsPricePane->PlotRect.Top = 0;
         drawPane(*FsPricePane, canvas, 0, CursorY, minutes);
-    }
-    frame.Draw(0, 0, price);
-
-    QImage lower = windowScratch(ChartWidth, FsLowerHeight);
-    {
-        RasterCanvas canvas(lower);
+    });
+    paintArea(frame, 0, FsPriceHeight, ChartWidth, FsLowerHeight, [&](ICanvas& canvas) {
         prepareWindowImage(canvas);
         FsLowerPane->PlotRect.Left = 0;
         FsLowerPane->PlotRect.Top = FsPriceHeight;
         const int cursorY =
             CursorY == -2 ? -2 : (CursorY < FsPriceHeight ? -1 : CursorY - FsPriceHeight);
         drawPane(*FsLowerPane, canvas, 0, cursorY, minutes);
-    }
-    frame.Draw(0, FsPriceHeight, lower);
+    });
     LastChartWidth = ChartWidth;
 }
 
@@ -206,16 +216,13 @@ void TGP::paintKLine(ICanvas& frame) {
 
     int y = 0;
     for (int i = 0; i < TechWindows; ++i) {
-        QImage image = windowScratch(ChartWidth, WindowHeights[i]);
-        {
-            RasterCanvas canvas(image);
+        paintArea(frame, 0, y, ChartWidth, WindowHeights[i], [&](ICanvas& canvas) {
             prepareWindowImage(canvas);
             Panes[i]->PlotRect.Left = 0;
             Panes[i]->PlotRect.Top = y;
             const int cursorY = CursorY == -2 ? -2 : (CursorY > y ? CursorY - y : -1);
             drawPane(*Panes[i], canvas, LeftBar, cursorY, DaysCount * DayMinuteSlots);
-        }
-        frame.Draw(0, y, image);
+        });
         y += WindowHeights[i];
     }
     if (ShowTab)
@@ -224,9 +231,7 @@ void TGP::paintKLine(ICanvas& frame) {
 }
 
 void TGP::paintTabBar(ICanvas& frame) {
-    QImage image = windowScratch(ChartWidth, TabBarHeight);
-    {
-        RasterCanvas canvas(image);
+    paintArea(frame, 0, height() - TabBarHeight, ChartWidth, TabBarHeight, [&](ICanvas& canvas) {
         canvas.Font() = Font;
         canvas.Pen().Color = LineColor;
         canvas.Pen().Style = TPenStyle::psSolid;
@@ -263,8 +268,7 @@ void TGP::paintTabBar(ICanvas& frame) {
             canvas.LineTo(x + TabWidths[i], canvas.Height());
             x += TabWidths[i];
         }
-    }
-    frame.Draw(0, height() - TabBarHeight, image);
+    });
 }
 
 void TGP::paintNewLine(ICanvas& frame) {

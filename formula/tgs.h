@@ -241,6 +241,9 @@ public:
     int ZhouQi = -1;
     std::array<Param, MaxParams> Params{};
     QImage PaneBitmap;
+    // PaneBitmap holds the output layer of the last draw (it is only kept while no drawn lines
+    // show); its size is the pane's either way.
+    bool PaneBitmapKept = false;
     float DrawnBarWidth = -1.0F;
     int DrawnFirstBar = -1;
     int TitleWidth = 0;

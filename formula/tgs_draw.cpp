@@ -301,8 +301,9 @@ void Renderer::scale(const std::vector<ScaleSeries>& list) {
 
 void Renderer::outputLayer() {
     const bool sameSize = gs.PaneBitmap.width() == p.W && gs.PaneBitmap.height() == p.H;
-    if (!gs.LinesVisible && gs.ForceRedraw == 0 && gs.DrawnFirstBar == p.first &&
-        static_cast<double>(gs.DrawnBarWidth) == p.barWidth && sameSize) {
+    if (!gs.LinesVisible && gs.PaneBitmapKept && gs.ForceRedraw == 0 &&
+        gs.DrawnFirstBar == p.first && static_cast<double>(gs.DrawnBarWidth) == p.barWidth &&
+        sameSize) {
         // A time-share plot runs from the left strip to W'; all of it comes back. On K-line
         // panes the band above the plot comes back too: the label of the highest price lies
         // there, and nothing in it changes without a redraw being forced.
@@ -315,7 +316,11 @@ void Renderer::outputLayer() {
     DrawOutputs(p, gs.IsMainPane && !gs.ShowIndicator);
     if (p.isKLine())
         DrawSignalMarks(p);
-    gs.PaneBitmap = c.Snapshot();
+    // The layer is only reused while no drawn lines show; while they do it is not copied (the
+    // next draw makes it again), but PaneBitmap keeps the pane's size for the crosshair.
+    gs.PaneBitmapKept = !gs.LinesVisible;
+    if (gs.PaneBitmapKept || gs.PaneBitmap.width() != p.W || gs.PaneBitmap.height() != p.H)
+        gs.PaneBitmap = c.Snapshot();
     gs.DrawnFirstBar = p.first;
     gs.DrawnBarWidth = static_cast<float>(p.barWidth);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include <QList>
@@ -298,10 +299,12 @@ void RasterCanvas::fillArea(long long x0, long long y0, long long x1, long long 
     const QRgb rgb = toRgb(color);
     uchar* bits = m_image.bits();
     const qsizetype stride = m_image.bytesPerLine();
-    for (long long y = y0; y <= y1; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
-        std::fill(row + x0, row + x1 + 1, rgb);
-    }
+    // The first row pixel by pixel, the others copied from it: a copy runs at memory speed.
+    QRgb* first = reinterpret_cast<QRgb*>(bits + y0 * stride) + x0;
+    const size_t count = static_cast<size_t>(x1 - x0 + 1);
+    std::fill(first, first + count, rgb);
+    for (long long y = y0 + 1; y <= y1; ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + x0, first, count * sizeof(QRgb));
 }
 
 void RasterCanvas::FillRect(const TRect& rect) {

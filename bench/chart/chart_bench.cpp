@@ -4,83 +4,18 @@
 // pass over that frame, with its anchor: one copy of the composed frame.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstring>
 
 #include <QApplication>
-#include <QByteArrayList>
-#include <QDate>
-#include <QDir>
-#include <QTemporaryDir>
 
-#include "chart/gp.h"
-#include "marketdata/imgss.h"
 #include "bench/benchmain.h"
+#include "tests/chart/openchart.h"
 
 namespace {
 
-constexpr int kBars = 5000;
-const QByteArray kCode = "XAU";
-
-QByteArray quoteLine(int round) {
-    QByteArrayList f;
-    f << kCode << "黄金"
-      << "1300.5"
-      << "1299.1" << QByteArray::number(1300 + round % 7) + ".5"
-      << "1310.9"
-      << "1290.1"
-      << "0"
-      << "0" << QByteArray::number(1000 + round) << "0";
-    for (int k = 11; k <= 30; ++k)
-        f << QByteArray::number(1300 + k) + ".25";
-    f << "2013-07-16"
-      << "10:15:" + QByteArray::number(10 + round % 50) << "2409";
-    return f.join(',') + "\r\n";
-}
-
-QString dayBars() {
-    QString text = QStringLiteral("kdata\r\n");
-    QDate day(1999, 1, 4);
-    for (int i = 0; i < kBars; ++i, day = day.addDays(1)) {
-        const double c = 1200.0 + 100.0 * std::sin(i / 40.0) + (i % 9);
-        text += day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(",0,") +
-                QString::number(c - 2) + QLatin1Char(',') + QString::number(c + 5) +
-                QLatin1Char(',') + QString::number(c - 6) + QLatin1Char(',') + QString::number(c) +
-                QStringLiteral(",1000\r\n");
-    }
-    return text;
-}
-
-// An open chart in the K-line view with its bars, and a store holding its quote line and a
-// tick log long enough to be served from the cache.
-struct OpenChart {
-    OpenChart() {
-        QDir::setCurrent(dir.path());
-        QDir().mkdir(QStringLiteral("data"));
-        previous = SetStoreHost(&host);
-        for (int round = 0; round < 30; ++round)
-            host.DataStore().ParseQuoteList(quoteLine(round));
-        chart.resize(1920, 1080);
-        chart.show();
-        chart.KLineServer = QStringLiteral("127.0.0.1:9"); // the bars are fed below
-        chart.StkLabel = QString::fromLatin1(kCode);
-        chart.MarketType = QStringLiteral("2409");
-        chart.ShowFs = false;
-        chart.SetZhouQi(TWeekStyle::wsDay);
-        chart.ParseServerData(dayBars(), chart.StkLabel);
-        chart.QuotePaused = true;
-    }
-    ~OpenChart() { SetStoreHost(previous); }
-
-    QTemporaryDir dir;
-    Timgsl host;
-    Timgsl* previous = nullptr;
-    TGP chart;
-};
-
 void BM_QuoteRefresh(benchmark::State& state) {
     OpenChart open;
-    if (open.chart.KLineData->BarCount() != kBars || open.chart.TechWindows < 3)
+    if (open.chart.KLineData->BarCount() != OpenChart::Bars || open.chart.TechWindows < 3)
         state.SkipWithError("the chart did not open with its bars");
     // The quote timer's event, repaints and all.
     for (auto _ : state)
@@ -89,6 +24,18 @@ void BM_QuoteRefresh(benchmark::State& state) {
         state.SkipWithError("the refresh composed no frame");
 }
 BENCHMARK(BM_QuoteRefresh)->Unit(benchmark::kMillisecond);
+
+// The same event when every tick brings a new quote: a new tick in the list, so the board is
+// painted anew. A fixed number of rounds, as the tick log grows with each.
+void BM_QuoteRefreshNewQuote(benchmark::State& state) {
+    OpenChart open;
+    int round = 30;
+    for (auto _ : state) {
+        open.host.DataStore().ParseQuoteList(OpenChart::QuoteLine(round++));
+        open.chart.QuoteTimerTick();
+    }
+}
+BENCHMARK(BM_QuoteRefreshNewQuote)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // Anchor: the same handler called outside an event, composing after the windows' run and again
 // after the board, as every refresh did before repaints were gathered per event.

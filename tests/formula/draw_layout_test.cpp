@@ -318,6 +318,14 @@ TEST_F(PaneTest, OutputLayerIsReusedUntilSomethingChanges) {
         {"other size", [](int&, double&, int& w) { w = 210; }, false},
         {"forced", [&](int&, double&, int&) { gs.ForceRedraw = 1; }, false},
         {"drawn lines visible", [&](int&, double&, int&) { gs.LinesVisible = true; }, false},
+        // No layer is kept while lines show, so the one from before them must not come back.
+        {"drawn lines shown, then hidden",
+         [&](int&, double&, int&) {
+             gs.LinesVisible = true;
+             draw(200, 200);
+             gs.LinesVisible = false;
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

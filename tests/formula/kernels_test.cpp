@@ -63,25 +63,77 @@ bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// HHV and LLV: the direct scan of the n+1 bars with its seed, bit for bit (first of equal bests).
+// The direct scan of HHV or LLV: the first best of the n+1 bars up to each bar that beats the
+// seed, else the seed.
+Series directExtreme(const Series& bars, int n, bool high) {
+    Series out(bars.size());
+    for (int i = 0; i < static_cast<int>(bars.size()); ++i) {
+        double best = high ? -1000000.0 : 1000000.0;
+        for (int j = std::max(0, i - n); j <= i; ++j) {
+            const double v = bars[static_cast<size_t>(j)];
+            if (high ? v > best : v < best)
+                best = v;
+        }
+        out[static_cast<size_t>(i)] = best;
+    }
+    return out;
+}
+
+// A series moving `step` a bar from `level`, with a little noise when `jitter` is set.
+Series trend(int count, double level, double step, bool jitter) {
+    Series bars(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        bars[static_cast<size_t>(i)] = level + step * i + (jitter ? (i * 7919 % 13) * 0.1 : 0.0);
+    return bars;
+}
+
+// Shapes that steer the kernel through its rescans, its candidate queue and back: a best that
+// leaves the window at every bar (falling for HHV, rising for LLV), long stretches of them
+// followed by ordinary bars, equal values whose bits differ (0.0 and -0.0, where only the first
+// of the equal bests is right), NaN, the missing-value mark and values beyond the seeds.
+std::vector<Data> extremeSets() {
+    std::vector<Data> sets = dataSets();
+    Series zeros(80);
+    for (size_t i = 0; i < zeros.size(); ++i)
+        zeros[i] = i % 3 == 0 ? 0.0 : (i % 3 == 1 ? -0.0 : (i % 5 == 0 ? 1.0 : -1.0));
+    Series mixed = trend(1000, 5000.0, -1.0, false);
+    const Series walk = makeBars(500, 4000.0, 1.0, 5);
+    mixed.insert(mixed.end(), walk.begin(), walk.end());
+    const Series rising = trend(1000, 0.0, 1.0, false);
+    mixed.insert(mixed.end(), rising.begin(), rising.end());
+    Series marks = makeBars(200, 99990.0, 3.0, 6);
+    for (size_t i = 0; i < marks.size(); i += 17)
+        marks[i] = 99999.0;
+    for (size_t i = 5; i < marks.size(); i += 23)
+        marks[i] = kNaN;
+    marks[100] = 2e6;
+    marks[150] = -2e6;
+    sets.push_back({"falling", trend(1500, 9000.0, -0.25, false)});
+    sets.push_back({"rising", trend(1500, 1000.0, 0.25, false)});
+    sets.push_back({"falling with noise", trend(1000, 9000.0, -1.0, true)});
+    sets.push_back({"falling, a walk, rising", mixed});
+    sets.push_back({"signed zeros", zeros});
+    sets.push_back({"missing marks, NaN, beyond the seeds", marks});
+    sets.push_back({"all NaN", Series(40, kNaN)});
+    sets.push_back({"one bar", {-0.0}});
+    return sets;
+}
+
+// HHV and LLV: the direct scan of the n+1 bars with its seed, bit for bit, at windows of one
+// bar, of a few, of all the bars and of more than all of them.
 TEST(KernelTest, ExtremesEqualTheDirectScan) {
-    for (const Data& data : dataSets()) {
-        for (const int n : {0, 1, 5, 20, 1000}) {
+    for (const Data& data : extremeSets()) {
+        const int count = static_cast<int>(data.bars.size());
+        for (const int n : {0, 1, 4, 20, 250, count - 1, count, count + 5}) {
             for (const bool high : {true, false}) {
-                const QString call =
-                    QStringLiteral("%1(C,%2)").arg(high ? u"HHV" : u"LLV").arg(n);
+                const QString call = QStringLiteral("%1(C,%2)").arg(high ? u"HHV" : u"LLV").arg(n);
                 const Series got = run(data.bars, call);
-                ASSERT_EQ(got.size(), data.bars.size());
-                for (int i = 0; i < static_cast<int>(got.size()); ++i) {
-                    double best = high ? -1000000.0 : 1000000.0;
-                    for (int j = std::max(0, i - n); j <= i; ++j) {
-                        const double v = data.bars[static_cast<size_t>(j)];
-                        if (high ? v > best : v < best)
-                            best = v;
-                    }
-                    ASSERT_TRUE(sameBits(got[static_cast<size_t>(i)], best))
-                        << data.name << ' ' << call.toStdString() << " bar " << i;
-                }
+                const Series want = directExtreme(data.bars, n, high);
+                ASSERT_EQ(got.size(), want.size());
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_TRUE(sameBits(got[i], want[i]))
+                        << data.name << ' ' << call.toStdString() << " bar " << i << ": " << got[i]
+                        << " vs " << want[i];
             }
         }
     }
@@ -148,7 +200,8 @@ TEST(KernelTest, StatisticsMatchTheDirectDefinition) {
             const int k = n - 1;
             const int count = static_cast<int>(data.bars.size());
             for (const Stat& stat : stats) {
-                const QString call = QStringLiteral("%1(C,%2)").arg(QLatin1String(stat.name)).arg(n);
+                const QString call =
+                    QStringLiteral("%1(C,%2)").arg(QLatin1String(stat.name)).arg(n);
                 const Series got = run(data.bars, call);
                 ASSERT_EQ(static_cast<int>(got.size()), count);
                 if (count <= k) {
@@ -158,10 +211,12 @@ TEST(KernelTest, StatisticsMatchTheDirectDefinition) {
                     continue;
                 }
                 for (int i = 0; i < count; ++i) {
-                    const long double want = stat.of(directSquares(data.bars, std::max(i, k), k), k);
+                    const long double want =
+                        stat.of(directSquares(data.bars, std::max(i, k), k), k);
                     const double v = got[static_cast<size_t>(i)];
                     if (std::isnan(want)) {
-                        ASSERT_TRUE(std::isnan(v)) << data.name << ' ' << call.toStdString() << " bar " << i;
+                        ASSERT_TRUE(std::isnan(v))
+                            << data.name << ' ' << call.toStdString() << " bar " << i;
                         continue;
                     }
                     const long double tolerance = 1e-12L * std::fabs(want) + 1e-300L;
@@ -179,7 +234,8 @@ std::vector<std::pair<QString, Series>> results(const TGS& gs) {
     std::vector<std::pair<QString, Series>> out;
     for (int i = 0; i < gs.VarList.Count(); ++i) {
         const Tbian* s = gs.VarList.At(i);
-        out.emplace_back(s->SeriesName, Series(s->Values.begin(), s->Values.begin() + s->ValueCount));
+        out.emplace_back(s->SeriesName,
+                         Series(s->Values.begin(), s->Values.begin() + s->ValueCount));
     }
     return out;
 }
