@@ -1,5 +1,6 @@
 // The maker's information server (change stamps, live news, brand news, financial calendar) and
 // the microblog widget host, in the formats the terminal reads.
+#include <ctime>
 #include <string>
 
 #include "peer.h"
@@ -36,14 +37,15 @@ const Headline kBrandNews[] = {
     {"08:00", "Talvero操盘手训练营开课通知", "http://www.talvero.invalid/news/3"},
 };
 
+// The events are today's (Beijing time): the date column is filled in when the feed is asked for.
 const char* const kCalendar[][9] = {
     // date, time, location, period, event, importance, before, after, true
-    {"2024-03-08", "21:30", "美国", "2月", "非农就业人口变动(万)", "H", "35.3", "20.0", "27.5"},
-    {"2024-03-08", "21:30", "美国", "2月", "失业率(%)", "H", "3.7", "3.7", "3.9"},
-    {"2024-03-08", "17:00", "欧元区", "第四季度", "GDP年率终值(%)", "M", "0.1", "0.1", "0.1"},
-    {"2024-03-08", "15:00", "德国", "1月", "工业产出月率(%)", "L", "-1.6", "0.5", "1.0"},
-    {"2024-03-08", "09:30", "中国", "2月", "CPI年率(%)", "M", "-0.8", "0.3", "0.7"},
-    {"2024-03-08", "07:30", "日本", "1月", "家庭支出年率(%)", "L", "-2.5", "-4.1", "-6.3"},
+    {"", "21:30", "美国", "2月", "非农就业人口变动(万)", "H", "35.3", "20.0", "27.5"},
+    {"", "21:30", "美国", "2月", "失业率(%)", "H", "3.7", "3.7", "3.9"},
+    {"", "17:00", "欧元区", "第四季度", "GDP年率终值(%)", "M", "0.1", "0.1", "0.1"},
+    {"", "15:00", "德国", "1月", "工业产出月率(%)", "L", "-1.6", "0.5", "1.0"},
+    {"", "09:30", "中国", "2月", "CPI年率(%)", "M", "-0.8", "0.3", "0.7"},
+    {"", "07:30", "日本", "1月", "家庭支出年率(%)", "L", "-2.5", "-4.1", "-6.3"},
 };
 
 std::string newsXml(const Headline* items, size_t count) {
@@ -56,14 +58,27 @@ std::string newsXml(const Headline* items, size_t count) {
     return xml + "</newlist></root>";
 }
 
+std::string beijingToday() {
+    constexpr std::time_t kBeijingOffset = 8 * 3600;
+    const std::time_t at = std::time(nullptr) + kBeijingOffset;
+    std::tm tm{};
+    gmtime_r(&at, &tm);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
+    return text;
+}
+
 std::string calendarXml() {
     static const char* const tags[] = {"date",       "time",   "location", "period", "event",
                                        "importance", "before", "after",    "true"};
+    const std::string today = beijingToday();
     std::string xml = "<root>";
     for (const auto& row : kCalendar) {
         xml += "<calendar>";
-        for (size_t i = 0; i < 9; ++i)
-            xml += std::string("<") + tags[i] + ">" + row[i] + "</" + tags[i] + ">";
+        for (size_t i = 0; i < 9; ++i) {
+            const std::string value = i == 0 ? today : row[i];
+            xml += std::string("<") + tags[i] + ">" + value + "</" + tags[i] + ">";
+        }
         xml += "</calendar>";
     }
     return xml + "</root>";
@@ -77,9 +92,33 @@ const char* const kWidgetPage =
     "<p "
     "class=\"weiboShow_mainFeed_listContent_txt\">【整点播报】前一条播报</p></div></body></html>";
 
+// The site's own pages that the navigation opens in the web panel (path patterns).
+const char* const kSitePages[][2] = {
+    {"/company/.*", "公司介绍"},
+    {"/research/analysis/.*", "行情研判"},
+    {"/research/institution/.*", "机构观点"},
+    {"/activity/.*", "活动"},
+    {"/knowledge/.*", "公开课"},
+    {"/account/register/.*", "在线开户"},
+    {"/p/index", "直播室"},
+    {"/news/calendar/.*", "财经日历"},
+};
+
+std::string sitePage(const char* title) {
+    return std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + title +
+           "</title></head><body style=\"background:#101820;color:#e0e0e0;"
+           "font-family:sans-serif\"><h2>" +
+           title + "</h2><p>演示服务器上的页面。</p></body></html>";
+}
+
 } // namespace
 
 void AddInformationRoutes(Peer& peer) {
+    for (const auto& [path, title] : kSitePages) {
+        peer.Route(path, [title](const PeerRequest&) {
+            return PeerReply{200, sitePage(title), 0, "text/html; charset=utf-8"};
+        });
+    }
     // Stamps change only when a test serves other ones.
     peer.Route("/news/newsqorvrenew", [](const PeerRequest&) { return PeerReply{200, "b1"}; });
     peer.Route("/news/newsrenew", [](const PeerRequest&) { return PeerReply{200, "n1"}; });

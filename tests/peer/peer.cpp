@@ -280,7 +280,9 @@ void Peer::Route(const std::string& pattern, Handler handler) {
                                trickle(res, reply, m_impl->stopping);
                                return;
                            }
-                           res.set_content(reply.Body, kContentType);
+                           res.set_content(reply.Body, reply.ContentType.empty()
+                                                           ? std::string(kContentType)
+                                                           : reply.ContentType);
                        });
 }
 

@@ -30,7 +30,8 @@ struct PeerRequest {
 struct PeerReply {
     int Status = 200;
     std::string Body;
-    int TrickleMs = 0; // send the body one byte per this many milliseconds
+    int TrickleMs = 0;       // send the body one byte per this many milliseconds
+    std::string ContentType = {}; // empty: application/octet-stream
 };
 
 // How the peer treats the requests whose target contains `Match` (the first rule that matches
