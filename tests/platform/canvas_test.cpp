@@ -519,11 +519,24 @@ TEST(RasterCanvasImages, DrawStretchAndCopy) {
     QImage source = blank(3, 2);
     source.setPixel(1, 0, qRgb(0, 255, 0));
     source.setPixel(2, 1, qRgb(0, 255, 0));
+    // Opaque, with an alpha byte QPainter would not have copied: drawn as 0xff.
+    QImage opaque(3, 2, QImage::Format_RGB32);
+    const QRgb rows[2][3] = {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
+                             {qRgb(255, 255, 255), 0x00ff0000u, qRgb(0, 255, 0)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            reinterpret_cast<QRgb*>(opaque.scanLine(y))[x] = rows[y][x];
 
     runShapes({
         {"draw keeps transparent pixels",
          [&](ICanvas& c) { c.Draw(1, 1, holey); },
          {"....", "..W.", "...."}},
+        {"an opaque picture cut at the edges",
+         [&](ICanvas& c) { c.Draw(2, -1, opaque); },
+         {"..WR", "....", "...."}},
+        {"an opaque picture from the left",
+         [&](ICanvas& c) { c.Draw(-1, 2, opaque); },
+         {"....", "....", "GB.."}},
         {"stretch",
          [&](ICanvas& c) {
              c.StretchDraw({0, 0, 4, 2}, two);
