@@ -506,24 +506,24 @@ void RasterCanvas::TextOut(int x, int y, const QString& text) {
 void RasterCanvas::Draw(int x, int y, const QImage& image) {
     if (image.isNull())
         return;
-    // An opaque picture covers its pixels: its rows are copied, as QPainter would blend them
-    // (opaque alpha), without the painter's generic blending.
-    if (image.format() == QImage::Format_RGB32 && m_image.format() != QImage::Format_ARGB32) {
+    // An opaque picture on an opaque surface: its rows are copied as they are, which is what
+    // QPainter's blend of opaque pixels does, without its generic path.
+    if (image.format() == QImage::Format_RGB32 && m_image.format() == QImage::Format_RGB32) {
         const long long x0 = std::max(0LL, static_cast<long long>(x));
         const long long y0 = std::max(0LL, static_cast<long long>(y));
         const long long x1 =
             std::min<long long>(m_image.width(), static_cast<long long>(x) + image.width());
         const long long y1 =
             std::min<long long>(m_image.height(), static_cast<long long>(y) + image.height());
-        const size_t count = x1 > x0 ? static_cast<size_t>(x1 - x0) : 0;
-        for (long long row = y0; row < y1 && count > 0; ++row) {
-            const QRgb* from =
+        if (x1 <= x0)
+            return;
+        const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(QRgb);
+        for (long long row = y0; row < y1; ++row)
+            std::memcpy(
+                reinterpret_cast<QRgb*>(m_image.scanLine(static_cast<int>(row))) + x0,
                 reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(row - y))) +
-                (x0 - x);
-            QRgb* to = reinterpret_cast<QRgb*>(m_image.scanLine(static_cast<int>(row))) + x0;
-            for (size_t i = 0; i < count; ++i)
-                to[i] = from[i] | 0xff000000u;
-        }
+                    (x0 - x),
+                bytes);
         return;
     }
     if (QPainter* p = painter())

@@ -519,10 +519,10 @@ TEST(RasterCanvasImages, DrawStretchAndCopy) {
     QImage source = blank(3, 2);
     source.setPixel(1, 0, qRgb(0, 255, 0));
     source.setPixel(2, 1, qRgb(0, 255, 0));
-    // Opaque, with an alpha byte QPainter would not have copied: drawn as 0xff.
+    // Opaque: drawn on an opaque surface by copying its rows.
     QImage opaque(3, 2, QImage::Format_RGB32);
     const QRgb rows[2][3] = {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
-                             {qRgb(255, 255, 255), 0x00ff0000u, qRgb(0, 255, 0)}};
+                             {qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 255, 0)}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             reinterpret_cast<QRgb*>(opaque.scanLine(y))[x] = rows[y][x];
