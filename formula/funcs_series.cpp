@@ -2,8 +2,6 @@
 #include "formula/tgs.h"
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -157,103 +155,46 @@ void refAhead(const WindowArgs& w, double* out) {
     reference(w, true, out);
 }
 
-// A queue of window candidates (bars not beaten by a later one, best first): O(1) amortised a
-// bar whatever the shape of the series. Its storage serves every stretch of one call.
-class CandidateQueue {
-public:
-    explicit CandidateQueue(int count)
-        : m_bars(std::make_unique_for_overwrite<int[]>(static_cast<size_t>(std::max(count, 1)))) {}
-
-    // Bars lo..end-1 go through the queue; bars start..end-1 (lo <= start < end) get their
-    // window's best. The bars before start only fill the queue with the window reaching start.
-    // Returns the bar of the best of the last window, -1 when nothing in it beats the seed.
-    template <typename Better>
-    int run(const double* x, int n, double seed, Better better, int lo, int start, int end,
-            double* out) {
-        int head = 0;
-        int tail = 0;
-        int* q = m_bars.get();
-        const auto push = [&](int i) {
-            const double v = x[i];
-            // NaN and values that cannot beat the seed never win the direct scan. An equal
-            // earlier value stays ahead: the scan keeps the first of equal bests.
-            if (!better(v, seed))
-                return;
-            while (tail > head && better(v, x[q[tail - 1]]))
-                --tail;
-            q[tail++] = i;
-        };
-        for (int i = lo; i < start; ++i)
-            push(i);
-        for (int i = start; i < end; ++i) {
-            push(i);
-            if (tail > head && q[head] < i - n)
-                ++head;
-            out[i] = tail > head ? x[q[head]] : seed;
-        }
-        return tail > head ? q[head] : -1;
-    }
-
-private:
-    std::unique_ptr<int[]> m_bars;
-};
-
 // Window of n+1 bars, seeded with the given bound: the first of the best values in the window
 // when it beats the seed, else the seed; NaN never wins (its comparisons are false).
-// The bar of the window's best is kept and the window scanned again only when that bar leaves
-// it, which is cheapest on ordinary prices. A series that keeps moving away from its best (a
-// falling one for HHV) rescans at nearly every bar; when the rescans of a stretch cost more than
-// the candidate queue would, the queue takes the next stretch of bars.
+// The bars are cut into blocks of n+1 (van Herk, Gil and Werman): a window ending at bar i is
+// the tail of the block before i's and the head of i's own, so its best is the better of that
+// tail's best (kept, per bar, from a backward pass over the block before) and the running best
+// of i's block. Three compares a bar whatever the shape of the series, and no branch on it.
+// The earlier part wins ties, which keeps the first of equal bests as a direct scan does.
 template <typename Better>
 void extreme(const WindowArgs& w, double seed, Better better, double* out) {
     const double* x = w.x.values();
     const int count = w.count;
-    const int n = std::min(w.n, count);
-    // Compares of a rescan that cost about as much as one bar through the queue.
-    constexpr long long kQueueBarCost = 2;
-    // Bars handed to the queue once rescans got costly, so that building it pays off.
-    const long long queueStretch = 256 + 32LL * n;
-    const long long slack = 2LL * n + 16;
-    std::optional<CandidateQueue> queue;
-    // `at` is the window's first best, or, while nothing in the window beats the seed, a bar up
-    // to which nothing does; either leaves the window n+1 bars after it.
-    double best = seed;
-    int at = 0;
-    int i = 0;
-    while (i < count) {
-        const int stretchStart = i;
-        long long scanned = 0;
-        for (; i < count; ++i) {
-            const double v = x[i];
-            if (better(v, best)) {
-                best = v;
-                at = i;
-            } else if (at < i - n) {
-                best = seed;
-                at = i;
-                for (int j = i - n; j <= i; ++j) {
-                    if (better(x[j], best)) {
-                        best = x[j];
-                        at = j;
-                    }
-                }
-                scanned += n + 1;
-                if (scanned > slack + kQueueBarCost * (i - stretchStart)) {
-                    out[i++] = best;
-                    break;
-                }
-            }
-            out[i] = best;
+    if (count <= 0)
+        return;
+    const int span = std::min(w.n, count) + 1;
+    // tail[k]: the best of bars start-span+k .. start-1 of the block before; tail[span] is the
+    // empty tail of a window that is exactly its own block.
+    std::vector<double> tail(static_cast<size_t>(span) + 1, seed);
+    double run = seed;
+    const int first = std::min(count, span);
+    for (int i = 0; i < first; ++i) {
+        run = better(x[i], run) ? x[i] : run;
+        out[i] = run;
+    }
+    for (int start = span; start < count; start += span) {
+        double best = seed;
+        for (int k = span - 1; k >= 0; --k) {
+            // A bar that does not beat the seed (NaN included) counts as the seed; a later
+            // best stays only when the earlier bar does not reach it. Selects, not branches.
+            const double v = x[start - span + k];
+            const double bar = better(v, seed) ? v : seed;
+            best = better(best, bar) ? best : bar;
+            tail[static_cast<size_t>(k)] = best;
         }
-        if (i >= count)
-            break;
-        if (!queue)
-            queue.emplace(count);
-        const int end = static_cast<int>(std::min<long long>(count, i + queueStretch));
-        const int last = queue->run(x, n, seed, better, std::max(0, i - n), i, end, out);
-        best = last < 0 ? seed : x[last];
-        at = last < 0 ? end - 1 : last;
-        i = end;
+        run = seed;
+        const int end = std::min(count, start + span);
+        for (int i = start; i < end; ++i) {
+            run = better(x[i], run) ? x[i] : run;
+            const double before = tail[static_cast<size_t>(i - start + 1)];
+            out[i] = better(run, before) ? run : before;
+        }
     }
 }
 

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <numbers>
 
+#include <QHash>
 #include <QList>
 #include <QPen>
+#include <QTextLayout>
 
 #include "platform/delphi.h"
 
@@ -99,6 +101,30 @@ int arcAngle(int left, int top, int right, int bottom, int x, int y) {
 
 } // namespace
 
+// Shaping a text costs far more than drawing its glyphs, and a chart draws the same labels frame
+// after frame on canvases made for that frame; so each thread keeps, per font and resolution,
+// the width and the laid-out line of the texts drawn. Bounded: a full table starts again.
+struct ShapedText {
+    int width = 0;
+    std::shared_ptr<QTextLayout> layout; // made at the first TextOut
+};
+
+struct ShapedTexts {
+    static constexpr qsizetype Limit = 4096;
+    QHash<QString, ShapedText> texts;
+};
+
+namespace {
+
+ShapedTexts& shapedTextsOf(const QFont& font, const QImage& image) {
+    thread_local QHash<QString, ShapedTexts> fonts;
+    const QString key = font.key() + u'@' + QString::number(image.logicalDpiX()) + u'x' +
+                        QString::number(image.logicalDpiY());
+    return fonts[key];
+}
+
+} // namespace
+
 RasterCanvas::RasterCanvas(QImage& image) : m_image(image) {
     switch (m_image.format()) {
     case QImage::Format_RGB32:
@@ -172,7 +198,19 @@ void RasterCanvas::syncFont() {
     font.setStyleStrategy(QFont::NoAntialias);
     m_qfont = font;
     m_metrics.emplace(m_qfont, &m_image);
+    m_shaped = &shapedTextsOf(m_qfont, m_image);
     m_fontKey = f;
+}
+
+ShapedText& RasterCanvas::shaped(const QString& text) {
+    syncFont();
+    auto it = m_shaped->texts.find(text);
+    if (it != m_shaped->texts.end())
+        return *it;
+    if (m_shaped->texts.size() >= ShapedTexts::Limit)
+        m_shaped->texts.clear();
+    it = m_shaped->texts.insert(text, ShapedText{m_metrics->horizontalAdvance(text), nullptr});
+    return *it;
 }
 
 void RasterCanvas::MoveTo(int x, int y) {
@@ -425,29 +463,69 @@ void RasterCanvas::Polyline(std::span<const QPoint> points) {
 }
 
 QSize RasterCanvas::TextExtent(const QString& text) {
-    syncFont();
-    return QSize(m_metrics->horizontalAdvance(text), m_metrics->height());
+    const int width = shaped(text).width;
+    return QSize(width, m_metrics->height());
 }
 
 void RasterCanvas::TextOut(int x, int y, const QString& text) {
     if (text.isEmpty())
         return;
-    const QSize size = TextExtent(text);
+    ShapedText& shape = shaped(text);
     if (!Brush().IsClear())
-        fillArea(x, y, static_cast<long long>(x) + size.width() - 1,
-                 static_cast<long long>(y) + size.height() - 1, Brush().Color());
+        fillArea(x, y, static_cast<long long>(x) + shape.width - 1,
+                 static_cast<long long>(y) + m_metrics->height() - 1, Brush().Color());
     QPainter* p = painter();
     if (!p)
         return;
-    if (p->font() != m_qfont)
-        p->setFont(m_qfont);
     p->setPen(QColor(toRgb(Font().Color)));
-    p->drawText(x, y + m_metrics->ascent(), text);
+    // A laid-out line draws an underline or strike-out across fallback fonts, and places tabs
+    // and line breaks, otherwise than drawText does; such text is shaped at every call.
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c < u' '; });
+    if (m_qfont.underline() || m_qfont.strikeOut() || !plain) {
+        if (p->font() != m_qfont)
+            p->setFont(m_qfont);
+        p->drawText(x, y + m_metrics->ascent(), text);
+        return;
+    }
+    if (!shape.layout) {
+        // One line, left to right, as QPainter::drawText lays out a plain string.
+        shape.layout = std::make_shared<QTextLayout>(text, m_qfont, &m_image);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        shape.layout->setTextOption(option);
+        shape.layout->beginLayout();
+        shape.layout->createLine();
+        shape.layout->endLayout();
+    }
+    // The line is drawn with its baseline at y + ascent, where drawText puts it.
+    const QTextLine line = shape.layout->lineAt(0);
+    shape.layout->draw(p, QPointF(x, y + m_metrics->ascent() - line.ascent()));
 }
 
 void RasterCanvas::Draw(int x, int y, const QImage& image) {
     if (image.isNull())
         return;
+    // An opaque picture on an opaque surface: its rows are copied as they are, which is what
+    // QPainter's blend of opaque pixels does, without its generic path.
+    if (image.format() == QImage::Format_RGB32 && m_image.format() == QImage::Format_RGB32) {
+        const long long x0 = std::max(0LL, static_cast<long long>(x));
+        const long long y0 = std::max(0LL, static_cast<long long>(y));
+        const long long x1 =
+            std::min<long long>(m_image.width(), static_cast<long long>(x) + image.width());
+        const long long y1 =
+            std::min<long long>(m_image.height(), static_cast<long long>(y) + image.height());
+        if (x1 <= x0)
+            return;
+        const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(QRgb);
+        for (long long row = y0; row < y1; ++row)
+            std::memcpy(
+                reinterpret_cast<QRgb*>(m_image.scanLine(static_cast<int>(row))) + x0,
+                reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(row - y))) +
+                    (x0 - x),
+                bytes);
+        return;
+    }
     if (QPainter* p = painter())
         p->drawImage(x, y, image);
 }

@@ -10,6 +10,9 @@
 
 #include "platform/canvas.h"
 
+struct ShapedText;
+struct ShapedTexts;
+
 // Canvas that paints into a QImage. Lines of 1-pixel pens, rectangles, fills and pixels are
 // rasterised here by the classic rules (see canvas.h); text, ellipses, arcs, polygon areas, wide
 // pens and images go through a QPainter with antialiasing off.
@@ -71,6 +74,8 @@ private:
     // (or none).
     void preparePainter(bool withPen, bool withBrush);
     void syncFont();
+    // The current font's shaped text for `text`, kept across canvases (see rastercanvas.cpp).
+    ShapedText& shaped(const QString& text);
 
     QImage& m_image;
     std::unique_ptr<QPainter> m_painter;
@@ -79,4 +84,6 @@ private:
     std::optional<TFont> m_fontKey;
     QFont m_qfont;
     std::optional<QFontMetrics> m_metrics;
+    // Shaped texts of the current font on this image's resolution, owned by the thread's cache.
+    ShapedTexts* m_shaped = nullptr;
 };

@@ -87,7 +87,7 @@ Series trend(int count, double level, double step, bool jitter) {
     return bars;
 }
 
-// Shapes that steer the kernel through its rescans, its candidate queue and back: a best that
+// Shapes hard on window extremes (rescans, candidate queues, blocks of the window): a best that
 // leaves the window at every bar (falling for HHV, rising for LLV), long stretches of them
 // followed by ordinary bars, equal values whose bits differ (0.0 and -0.0, where only the first
 // of the equal bests is right), NaN, the missing-value mark and values beyond the seeds.

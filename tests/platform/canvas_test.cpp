@@ -456,6 +456,59 @@ TEST(RasterCanvasText, MeasuresFollowTheFont) {
     EXPECT_EQ(canvas.TextHeight(QStringLiteral("H")), h9);
 }
 
+// Shaped text is kept across canvases per font: each font's pixels must still be those of
+// QPainter::drawText with that font, the first time a text is drawn and from the cache after.
+TEST(RasterCanvasText, DrawsAsQPainterWithEachFontAndFromTheCache) {
+    EnsureGuiApplication();
+    struct Case {
+        const char* name;
+        int size;
+        bool bold;
+        bool underline;
+    };
+    const Case cases[] = {
+        {"WenQuanYi Micro Hei", 9, false, false},
+        {"WenQuanYi Micro Hei", 12, false, false},
+        {"WenQuanYi Micro Hei", 9, true, false},
+        {"Sans Serif", 9, false, true},
+    };
+    const QStringList texts = {QStringLiteral("3265.50"), QStringLiteral("开盘 +1.25%"),
+                               QStringLiteral("量\t12")};
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            for (const QString& text : texts) {
+                SCOPED_TRACE(testing::Message() << round << ' ' << c.name << ' ' << c.size
+                                                << (c.bold ? " bold " : " ") << text.toStdString());
+                QImage drawn = blank(120, 30);
+                RasterCanvas canvas(drawn);
+                canvas.Font().Name = QString::fromLatin1(c.name);
+                canvas.Font().Size = c.size;
+                canvas.Font().Style.Bold = c.bold;
+                canvas.Font().Style.Underline = c.underline;
+                canvas.Font().Color = Colors::White;
+                canvas.Brush().SetStyle(TBrushStyle::bsClear);
+                canvas.TextOut(3, 4, text);
+
+                QImage expected = blank(120, 30);
+                QFont font(QString::fromLatin1(c.name));
+                font.setPixelSize(FontPixelSize(c.size));
+                font.setBold(c.bold);
+                font.setUnderline(c.underline);
+                font.setStyleStrategy(QFont::NoAntialias);
+                QPainter p(&expected);
+                p.setRenderHint(QPainter::TextAntialiasing, false);
+                p.setFont(font);
+                p.setPen(Qt::white);
+                p.drawText(3, 4 + QFontMetrics(font, &expected).ascent(), text);
+                p.end();
+                EXPECT_EQ(drawn, expected);
+                EXPECT_EQ(canvas.TextWidth(text),
+                          QFontMetrics(font, &expected).horizontalAdvance(text));
+            }
+        }
+    }
+}
+
 TEST(RasterCanvasImages, DrawStretchAndCopy) {
     QImage two(2, 1, QImage::Format_ARGB32);
     two.setPixel(0, 0, qRgb(255, 0, 0));
@@ -466,11 +519,24 @@ TEST(RasterCanvasImages, DrawStretchAndCopy) {
     QImage source = blank(3, 2);
     source.setPixel(1, 0, qRgb(0, 255, 0));
     source.setPixel(2, 1, qRgb(0, 255, 0));
+    // Opaque: drawn on an opaque surface by copying its rows.
+    QImage opaque(3, 2, QImage::Format_RGB32);
+    const QRgb rows[2][3] = {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
+                             {qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 255, 0)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            reinterpret_cast<QRgb*>(opaque.scanLine(y))[x] = rows[y][x];
 
     runShapes({
         {"draw keeps transparent pixels",
          [&](ICanvas& c) { c.Draw(1, 1, holey); },
          {"....", "..W.", "...."}},
+        {"an opaque picture cut at the edges",
+         [&](ICanvas& c) { c.Draw(2, -1, opaque); },
+         {"..WR", "....", "...."}},
+        {"an opaque picture from the left",
+         [&](ICanvas& c) { c.Draw(-1, 2, opaque); },
+         {"....", "....", "GB.."}},
         {"stretch",
          [&](ICanvas& c) {
              c.StretchDraw({0, 0, 4, 2}, two);
