@@ -122,8 +122,10 @@ TEST_F(NewsFeedTest, PagesThatAreNotFeedsKeepWhatIsShown) {
     if (!form.Notifier)
         form.Notifier = new TPopupNotifier(&form);
     form.Site.WidgetHost = PeerAddress();
+    ASSERT_TRUE(form.BroadcastText.isEmpty());
     form.Timer1Timer();
-    ASSERT_TRUE(WaitFor([&] { return form.BroadcastPending == 1; }));
+    // The popup's timer may take the pending broadcast before a wait sees it: wait for the text.
+    ASSERT_TRUE(WaitFor([&] { return !form.BroadcastText.isEmpty(); }));
     const QString calendar = form.CalendarText;
     const QString broadcast = form.BroadcastText;
     int asked = 0;
@@ -219,7 +221,7 @@ TEST_F(BroadcastTest, TheWidgetPollAsksTheWidgetHost) {
     Form().Timer1Timer();
     EXPECT_EQ(Form().Timer1->interval(), 60000);
     EXPECT_TRUE(Form().Timer1->isActive());
-    ASSERT_TRUE(WaitFor([&] { return Form().BroadcastPending == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !Form().BroadcastText.isEmpty(); }));
     EXPECT_TRUE(Form().BroadcastText.startsWith(u"【整点播报】现货黄金"_s));
     const auto requests = m_peer.Requests();
     const auto widget =
