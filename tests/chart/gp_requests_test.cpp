@@ -47,6 +47,28 @@ protected:
                        7.4F, 7.7F);
     }
 
+    // A route of the router with a good answer to it.
+    struct DataRoute {
+        const char* name;
+        const char* market;
+        bool timeShare;
+        QString url;
+        QByteArray body;
+    };
+    static std::vector<DataRoute> dataRoutes();
+
+    // Opens X1 for the route, delivers its good answer and returns the pane that shows it.
+    TGS& showRoute(const DataRoute& route) {
+        const bool stock = QByteArrayView(route.market) == "0904";
+        chart.SetStock(QStringLiteral("名"), QStringLiteral("X1"), stock ? 1 : 0,
+                       QString::fromLatin1(route.market), 1, 1, 1, 1, 1);
+        chart.ShowFs = route.timeShare;
+        chart.ZhouQi = stock ? TWeekStyle::wsDay : TWeekStyle::wsMin30;
+        chart.QuoteTimer.stop();
+        deliver(route.url, route.body);
+        return route.timeShare ? *chart.FsPricePane : *chart.KLineData;
+    }
+
     TGP chart;
 
 private:
@@ -60,6 +82,27 @@ const QByteArray kTickDetail =
 
 QString tickUrl(const QString& code) {
     return StockTimeShareUrl(kDead, QStringLiteral("sh"), code, QStringLiteral("0.1"));
+}
+
+std::vector<RouterTest::DataRoute> RouterTest::dataRoutes() {
+    const QByteArray makerMinutes = "20130716,0930,1,1,1,1280,5,[@o]\r\n"
+                                    "20130716,0931,1,1,1,1281,8,[@o]\r\n"
+                                    "20130716,0932,1,1,1,1282,9,[@o]\r\n";
+    const QByteArray makerBars = "20130716,1000,10,11,9,10.5,5\r\n20130716,1030,10,11,9,10.6,5\r\n";
+    const QByteArray stockDays =
+        "[[\"20130708\",10.1,10.5,9.9,10.2,12345,1],[\"20130709\",10.2,10.6,10.0,10.4,23456,1]]";
+    return {
+        {"maker time-share", "2409", true,
+         MakerTimeShareUrl(kDead, QStringLiteral("X1"), QStringLiteral("1")), makerMinutes},
+        {"maker bars", "2409", false,
+         MakerKLineUrl(kDead, QStringLiteral("X1"), 4, QStringLiteral("130716103000")), makerBars},
+        {"stock time-share", "0904", true, tickUrl(QStringLiteral("X1")), kStockTimeShare},
+        {"stock days", "0904", false,
+         StockKLineRequest(CurrentPublicHosts(), QStringLiteral("sh"), QStringLiteral("X1"), 7,
+                           QStringLiteral("0.1"))
+             .History,
+         stockDays},
+    };
 }
 
 TEST_F(RouterTest, SetStockSetsTheBoardAndTheLowerFormulaByMarketType) {
@@ -157,41 +200,15 @@ TEST_F(RouterTest, IndexKeysClearTheChartBeforeRequesting) {
 TEST_F(RouterTest, ErrorPagesLeaveTheShownDataAsItWas) {
     // A proxy's error page, with a comma and without brackets.
     const QByteArray errorPage = "<html><body>502 Bad Gateway, please retry</body></html>";
-    const QByteArray makerMinutes = "20130716,0930,1,1,1,1280,5,[@o]\r\n"
-                                    "20130716,0931,1,1,1,1281,8,[@o]\r\n"
-                                    "20130716,0932,1,1,1,1282,9,[@o]\r\n";
-    const QByteArray stockDays =
-        "[[\"20130708\",10.1,10.5,9.9,10.2,12345,1],[\"20130709\",10.2,10.6,10.0,10.4,23456,1]]";
-    struct Case {
-        const char* name;
-        const char* market;
-        bool timeShare;
-        QString url;
-        QByteArray body;
-    };
-    const Case cases[] = {
-        {"maker time-share", "2409", true,
-         MakerTimeShareUrl(kDead, QStringLiteral("X1"), QStringLiteral("1")), makerMinutes},
-        {"stock time-share", "0904", true, tickUrl(QStringLiteral("X1")), kStockTimeShare},
-        {"stock days", "0904", false,
-         StockKLineRequest(CurrentPublicHosts(), QStringLiteral("sh"), QStringLiteral("X1"), 7,
-                           QStringLiteral("0.1"))
-             .History,
-         stockDays},
-    };
     chart.show();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        chart.ShowFs = c.timeShare;
-        chart.SetStock(QStringLiteral("名"), QStringLiteral("X1"), 1, QString::fromLatin1(c.market),
-                       1, 1, 1, 1, 1);
-        deliver(c.url, c.body);
-        TGS& pane = c.timeShare ? *chart.FsPricePane : *chart.KLineData;
+    for (const DataRoute& route : dataRoutes()) {
+        SCOPED_TRACE(route.name);
+        TGS& pane = showRoute(route);
         const int shown = pane.BarCount();
         ASSERT_GT(shown, 0);
         chart.QuoteTimer.stop();
         // Used to be parsed as data, which emptied the panes.
-        deliver(c.url, errorPage, 502);
+        deliver(route.url, errorPage, 502);
         EXPECT_EQ(pane.BarCount(), shown);
     }
     // Nor does a failed tick detail empty the tick list.
@@ -217,45 +234,14 @@ TEST_F(RouterTest, PagesThatAreNotDataLeaveTheKeptDataAsItWas) {
     QList<QByteArray> pages = {"<html><body>Busy, please, retry, later</body></html>"};
     for (const NonDataAnswer& a : NonDataAnswers())
         pages.append(a.Body);
-    const QByteArray makerMinutes = "20130716,0930,1,1,1,1280,5,[@o]\r\n"
-                                    "20130716,0931,1,1,1,1281,8,[@o]\r\n"
-                                    "20130716,0932,1,1,1,1282,9,[@o]\r\n";
-    const QByteArray makerBars = "20130716,1000,10,11,9,10.5,5\r\n20130716,1030,10,11,9,10.6,5\r\n";
-    const QByteArray stockDays =
-        "[[\"20130708\",10.1,10.5,9.9,10.2,12345,1],[\"20130709\",10.2,10.6,10.0,10.4,23456,1]]";
-    const struct {
-        const char* name;
-        const char* market;
-        bool timeShare;
-        QString url;
-        QByteArray body;
-    } cases[] = {
-        {"maker time-share", "2409", true,
-         MakerTimeShareUrl(kDead, QStringLiteral("X1"), QStringLiteral("1")), makerMinutes},
-        {"maker bars", "2409", false,
-         MakerKLineUrl(kDead, QStringLiteral("X1"), 4, QStringLiteral("130716103000")), makerBars},
-        {"stock time-share", "0904", true, tickUrl(QStringLiteral("X1")), kStockTimeShare},
-        {"stock days", "0904", false,
-         StockKLineRequest(CurrentPublicHosts(), QStringLiteral("sh"), QStringLiteral("X1"), 7,
-                           QStringLiteral("0.1"))
-             .History,
-         stockDays},
-    };
     chart.show();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const bool stock = QByteArrayView(c.market) == "0904";
-        chart.SetStock(QStringLiteral("名"), QStringLiteral("X1"), stock ? 1 : 0,
-                       QString::fromLatin1(c.market), 1, 1, 1, 1, 1);
-        chart.ShowFs = c.timeShare;
-        chart.ZhouQi = stock ? TWeekStyle::wsDay : TWeekStyle::wsMin30;
-        chart.QuoteTimer.stop();
-        deliver(c.url, c.body);
-        TGS& pane = c.timeShare ? *chart.FsPricePane : *chart.KLineData;
+    for (const DataRoute& route : dataRoutes()) {
+        SCOPED_TRACE(route.name);
+        TGS& pane = showRoute(route);
         const int shown = pane.BarCount();
         ASSERT_GT(shown, 0);
         for (const QByteArray& page : pages) {
-            deliver(c.url, page);
+            deliver(route.url, page);
             EXPECT_EQ(pane.BarCount(), shown) << page.left(60).toStdString();
         }
     }
