@@ -162,25 +162,6 @@ TEST(Broadcast, ThePostIsCutAfterTheMarker) {
     }
 }
 
-TEST(Broadcast, TheLinkOfAPost) {
-    const struct {
-        QString text;
-        QString link;
-    } cases[] = {
-        {u"详情 http://a.cn/x 关注"_s, u"http://a.cn/x"_s},
-        {u"详情 http://a.cn/x关注我们"_s, u"http://a.cn/x"_s},
-        {u"<img src=\"p.png\"/>http://a.cn/y"_s, u"http://a.cn/y"_s},
-        {u"<img without end http://a.cn/z"_s, u"http://a.cn/z"_s},
-        {u"没有链接"_s, QString()},
-        {u"https://only.secure"_s, QString()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(BroadcastLink(c.text), c.link);
-    }
-    EXPECT_EQ(BroadcastLink(u"http://"_s % QString(2000, u'a')).size(), kMaxLinkLength);
-}
-
 TEST(Broadcast, OnlyWebLinksAreOpened) {
     EXPECT_TRUE(IsWebLink(u"http://a"_s));
     EXPECT_TRUE(IsWebLink(u"HTTPS://a"_s));
@@ -377,7 +358,7 @@ TEST(Calendar, BlocksOfEveryShapeReadAsTheyAlwaysWere) {
     }
 }
 
-TEST(Broadcast, LinksOfEveryShapeReadAsTheyAlwaysWere) {
+TEST(Broadcast, TheLinkOfAPostInEveryShape) {
     // Pinned from the finder as it was before it became linear: picture tags never closed, or
     // made again by a removal, give the links they gave then.
     const struct {
@@ -389,6 +370,8 @@ TEST(Broadcast, LinksOfEveryShapeReadAsTheyAlwaysWere) {
         {u"详情 http://a.cn/x 关注"_s, u"http://a.cn/x"_s},
         {u"<img src=\"p.png\"/>http://a.cn/y"_s, u"http://a.cn/y"_s},
         {u"<img without end http://a.cn/z"_s, u"http://a.cn/z"_s},
+        {u"详情 http://a.cn/x关注我们"_s, u"http://a.cn/x"_s},
+        {u"https://only.secure"_s, u""_s},
         {u"<img a/><img b http://a.cn/1"_s, u"http://a.cn/1"_s},
         {u"<<img http://a.cn/2"_s, u"http://a.cn/2"_s},
         {u"<<<img/>img http://a.cn/3"_s, u"http://a.cn/3"_s},
@@ -417,6 +400,7 @@ TEST(Broadcast, LinksOfEveryShapeReadAsTheyAlwaysWere) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(BroadcastLink(c.text), c.link);
     }
+    EXPECT_EQ(BroadcastLink(u"http://"_s % QString(2000, u'a')).size(), kMaxLinkLength);
 }
 
 TEST(FeedAnswers, NoPageOrDamagedAnswerIsAFeed) {
