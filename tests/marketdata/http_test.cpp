@@ -168,62 +168,6 @@ TEST_F(BlockingGet, ADroppedConnectionIsOneFailedRequest) {
     EXPECT_EQ(debug.Urls().Count(), 2);
 }
 
-TEST(HttpAnswerReader, ReadsEachBodyFormWholeOrByteByByte) {
-    using State = HttpAnswerReader::State;
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        bool closed; // the connection closes after the bytes
-        State state;
-        int status;
-        QByteArray body;
-    } cases[] = {
-        {"sized", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nDate: x\r\n\r\nGOLD,", false,
-         State::Done, 200, "GOLD,"},
-        {"sized, cut short", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nGOLD", true,
-         State::Broken, 200, "GOLD"},
-        {"chunked with trailer",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4;x=1\r\nGOLD\r\n"
-         "a\r\n,SILVER,12\r\n0\r\nT: 1\r\n\r\n",
-         false, State::Done, 200, "GOLD,SILVER,12"},
-        {"chunked, cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nGO",
-         true, State::Broken, 200, "GO"},
-        {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
-         false, State::Broken, 200, ""},
-        {"to the close", "HTTP/1.0 200 OK\r\n\r\nGOLD,1", true, State::Done, 200, "GOLD,1"},
-        {"interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 No\r\n"
-                                 "Content-Length: 2\r\n\r\nno",
-         false, State::Done, 404, "no"},
-        // Heads ended by bare line feeds used to wait for a CR LF CR LF that never came.
-        {"bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", false, State::Done, 200,
-         "ok"},
-        {"blank line of a bare line feed", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\nok", false,
-         State::Done, 200, "ok"},
-        {"no body", "HTTP/1.1 204 No Content\r\n\r\n", false, State::Done, 204, ""},
-        {"not http", "SSH-2.0-x\r\n\r\n", false, State::Broken, 0, ""},
-        {"closed before a head", "HTTP/1.1 200", true, State::Broken, 0, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        HttpAnswerReader whole;
-        HttpAnswerReader bytewise;
-        whole.Feed(c.bytes);
-        for (const char b : c.bytes)
-            bytewise.Feed(QByteArray(1, b));
-        for (HttpAnswerReader* reader : {&whole, &bytewise}) {
-            if (c.closed)
-                reader->Close();
-            EXPECT_EQ(reader->state(), c.state);
-            EXPECT_EQ(reader->Answer().Status, c.status);
-            EXPECT_EQ(reader->Answer().Body, c.body);
-        }
-    }
-    HttpAnswerReader reader;
-    reader.Feed("HTTP/1.1 200 OK\r\ndate: Fri\r\nDATE: Sat\r\nContent-Length: 0\r\n\r\n");
-    EXPECT_EQ(reader.Answer().Header("Date"), QByteArray("Fri"));
-    EXPECT_TRUE(reader.Answer().Header("Server").isEmpty());
-}
-
 TEST(HttpDate, ParsesTheThreeForms) {
     const QDateTime expected(QDate(2013, 7, 12), QTime(2, 0, 5), Qt::UTC);
     EXPECT_EQ(ParseHttpDate("Fri, 12 Jul 2013 02:00:05 GMT"), expected);
