@@ -80,6 +80,28 @@ TEST(BlockingGetHost, NamesTheAddressAndPortInTheHostHeader) {
     }
 }
 
+TEST(AsyncGetHost, TakesAnIPv6Literal) {
+    // The address split cut "[::1]:<port>" at its first colon and the request threw.
+    peer::Peer server;
+    const int port = server.Start(0, "::1");
+    if (port <= 0)
+        GTEST_SKIP() << "no IPv6 loopback address";
+    server.AddRule(peer::Serve("/h", "GOLD"));
+    AsyncHttpGet http;
+    std::vector<AsyncReply> replies;
+    http.OnReply = [&](const AsyncReply& r) { replies.push_back(r); };
+    http.Get(QStringLiteral("http://[::1]:%1/h?x=1").arg(port));
+    ASSERT_TRUE(WaitFor([&] { return !replies.empty(); }));
+    EXPECT_TRUE(replies[0].Ok);
+    EXPECT_EQ(replies[0].Body, QByteArray("GOLD"));
+    EXPECT_EQ(replies[0].Request.Host, QStringLiteral("[::1]"));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    // The asynchronous client names the host alone.
+    EXPECT_EQ(requests[0].Header("Host"), "[::1]");
+    EXPECT_EQ(requests[0].Target, "/h?x=1");
+}
+
 TEST_F(BlockingGet, AnswersAndFailuresTable) {
     DebugUrlList debug(true);
     ScopedDebugLog scoped(&debug);
@@ -330,7 +352,9 @@ TEST_F(AsyncGet, ADroppedConnectionIsOneRequestWithoutAnAnswer) {
 namespace {
 
 // A loopback HTTP proxy in the test thread: it keeps the request head of every connection and
-// answers each itself with the body "GOLD".
+// answers each itself with the body "GOLD"; when given a `Credential` ("Basic ..."), a request
+// without it is refused as a proxy that asks for a password refuses it, and an address with
+// "/fail" gets a server error.
 class LoopbackProxy {
 public:
     LoopbackProxy() {
@@ -345,7 +369,17 @@ public:
                         return;
                     Heads.push_back(bytes->left(end + 2));
                     bytes->clear();
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nGOLD");
+                    const bool known = Credential.isEmpty() ||
+                                       Heads.back().contains(QByteArray(
+                                           "\r\nProxy-Authorization: " + Credential + "\r\n"));
+                    if (!known)
+                        socket->write("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                      "Proxy-Authenticate: Basic realm=\"p\"\r\n"
+                                      "Content-Length: 0\r\n\r\n");
+                    else if (Heads.back().contains("/fail"))
+                        socket->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
+                    else
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nGOLD");
                     socket->disconnectFromHost();
                 });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -354,18 +388,35 @@ public:
     }
     quint16 Port() const { return m_server.serverPort(); }
     std::vector<QByteArray> Heads;
+    QByteArray Credential;
 
 private:
     QTcpServer m_server;
 };
 
+// The body a GET of each client brings: empty from the blocking client on a failure, "failed"
+// from the asynchronous one.
+QByteArray blockingBody(const QString& url) {
+    Tindyhttp http(5);
+    return http.GetBytes(url);
+}
+
+QByteArray asyncBody(const QString& url) {
+    AsyncHttpGet http;
+    QByteArray body = "no reply";
+    http.OnReply = [&](const AsyncReply& r) { body = r.Ok ? r.Body : "failed"; };
+    http.Get(url);
+    WaitFor([&] { return body != "no reply"; });
+    return body;
+}
+
 // The proxy every connection of the program is given, as a system proxy setting would give it.
 class ScopedHttpProxy {
 public:
-    explicit ScopedHttpProxy(quint16 port)
+    explicit ScopedHttpProxy(quint16 port, const QString& user = {}, const QString& password = {})
         : m_systemProxy(QNetworkProxyFactory::usesSystemConfiguration()) {
-        QNetworkProxy::setApplicationProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(
+            QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port, user, password));
     }
     ~ScopedHttpProxy() {
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
@@ -392,22 +443,9 @@ TEST(HttpProxy, BothClientsSendTheWholeAddressToAnHttpProxy) {
         const char* url;
         const char* host;
     } cases[] = {
-        {"blocking",
-         [](const QString& url) {
-             Tindyhttp http(5);
-             return http.GetBytes(url);
-         },
-         "http://quotes.invalid:3203/GOLD/nowmx20?date=1", "quotes.invalid:3203"},
-        {"asynchronous",
-         [](const QString& url) {
-             AsyncHttpGet http;
-             QByteArray body = "no reply";
-             http.OnReply = [&](const AsyncReply& r) { body = r.Ok ? r.Body : "failed"; };
-             http.Get(url);
-             WaitFor([&] { return body != "no reply"; });
-             return body;
-         },
-         "http://quotes.invalid:83/listgjs?date=1", "quotes.invalid"},
+        {"blocking", blockingBody, "http://quotes.invalid:3203/GOLD/nowmx20?date=1",
+         "quotes.invalid:3203"},
+        {"asynchronous", asyncBody, "http://quotes.invalid:83/listgjs?date=1", "quotes.invalid"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,4 +458,85 @@ TEST(HttpProxy, BothClientsSendTheWholeAddressToAnHttpProxy) {
         EXPECT_TRUE(head.startsWith(line)) << head.data();
         EXPECT_TRUE(head.contains(host)) << head.data();
     }
+}
+
+namespace {
+
+// The system's proxy taken from the http_proxy variable, for the lifetime of the object.
+class ScopedProxyVariable {
+public:
+    explicit ScopedProxyVariable(const QByteArray& url)
+        : m_old(qgetenv("http_proxy")), m_had(qEnvironmentVariableIsSet("http_proxy")),
+          m_application(QNetworkProxy::applicationProxy()),
+          m_systemProxy(QNetworkProxyFactory::usesSystemConfiguration()) {
+        qputenv("http_proxy", url);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+    }
+    ~ScopedProxyVariable() {
+        if (m_had)
+            qputenv("http_proxy", m_old);
+        else
+            qunsetenv("http_proxy");
+        QNetworkProxy::setApplicationProxy(m_application);
+        QNetworkProxyFactory::setUseSystemConfiguration(m_systemProxy);
+    }
+    ScopedProxyVariable(const ScopedProxyVariable&) = delete;
+    ScopedProxyVariable& operator=(const ScopedProxyVariable&) = delete;
+
+private:
+    QByteArray m_old;
+    bool m_had;
+    QNetworkProxy m_application;
+    bool m_systemProxy;
+};
+
+} // namespace
+
+TEST(HttpProxy, BothClientsSendTheProxyPasswordWithTheRequest) {
+    // The proxy was used but its user and password were dropped: a proxy that asks for them
+    // refused every request.
+    DebugUrlList debug(true);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ScopedDebugLog scoped(&debug);
+    LoopbackProxy proxy;
+    ASSERT_GT(proxy.Port(), 0);
+    proxy.Credential = "Basic dXNlcjpzZWNyZXQ="; // user:secret
+    const QByteArray variable =
+        "http://user:secret@127.0.0.1:" + QByteArray::number(proxy.Port()) + "/";
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QString&)> get;
+    } clients[] = {{"blocking", blockingBody}, {"asynchronous", asyncBody}};
+    for (const bool fromVariable : {false, true}) {
+        SCOPED_TRACE(fromVariable ? "http_proxy" : "application proxy");
+        std::optional<ScopedHttpProxy> application;
+        std::optional<ScopedProxyVariable> system;
+        if (fromVariable)
+            system.emplace(variable);
+        else
+            application.emplace(proxy.Port(), QStringLiteral("user"), QStringLiteral("secret"));
+        for (const auto& client : clients) {
+            SCOPED_TRACE(client.name);
+            proxy.Heads.clear();
+            EXPECT_EQ(client.get(QStringLiteral("http://quotes.invalid:3203/listgjs?date=1")),
+                      QByteArray("GOLD"));
+            // One request on the wire, the password with it.
+            ASSERT_EQ(proxy.Heads.size(), 1u);
+            EXPECT_TRUE(proxy.Heads[0].contains(
+                QByteArray("\r\nProxy-Authorization: " + proxy.Credential + "\r\n")))
+                << proxy.Heads[0].data();
+            EXPECT_EQ(client.get(QStringLiteral("http://quotes.invalid:3203/fail?date=1")),
+                      client.name == std::string("blocking") ? QByteArray() : "failed");
+        }
+    }
+    // The failed addresses are logged, the proxy's password is not.
+    const QByteArray log = ReadFile(QStringLiteral("debuglist.txt"));
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(log.contains("/fail?date=1")) << log.data();
+    EXPECT_FALSE(log.contains("secret"));
+    EXPECT_FALSE(log.contains(proxy.Credential.mid(6)));
 }
