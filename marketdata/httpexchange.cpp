@@ -101,7 +101,7 @@ qsizetype HttpAnswerReader::findCrLf() {
 bool HttpAnswerReader::readHead() {
     qsizetype after = 0;
     const qsizetype end = findBlankLine(after);
-    // Without its blank line the head is longer than the buffer already, so both tests give
+    // A head still without its blank line is longer than the bytes so far, so the limit gives
     // the same verdict however the bytes arrive.
     if (end < 0 ? m_buffer.size() >= kMaxHttpHead : after > kMaxHttpHead) {
         refuse();
@@ -143,7 +143,7 @@ bool HttpAnswerReader::readHead() {
     }
     std::optional<qint64> length;
     for (const auto& [key, value] : m_answer.Headers) {
-        if (key.compare("Content-Length", Qt::CaseInsensitive) != 0)
+        if (key.compare("Content-Length", Qt::CaseInsensitive) != 0 || value.isEmpty())
             continue;
         bool ok = false;
         const qint64 n = value.toLongLong(&ok);

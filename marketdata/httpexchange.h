@@ -27,9 +27,9 @@ struct HttpAnswer {
 constexpr qsizetype kMaxHttpHead = 64 * 1024;
 // Longest chunk-size line, in bytes without its CR LF.
 constexpr qsizetype kMaxHttpChunkLine = 1024;
-// Largest body either client takes, in bytes as sent (before unpacking). The largest answers of
-// the servers (full bar histories, the stock list, a quote list of 2001 lines) stay below a few
-// MB; this leaves room for answers ten times that and more.
+// Largest body either client takes, in bytes as sent (before unpacking). The servers' largest
+// answers (a full bar history, the broker's stock list of up to 8001 rows, a quote list of 2001
+// lines) come to a few MB at most; this leaves room for a 32 MB answer and more.
 constexpr qint64 kMaxHttpBody = 64LL * 1024 * 1024;
 
 // Reads one answer from the bytes of a connection: the status line and headers, then a body
