@@ -119,9 +119,10 @@ void AsyncHttpGet::finished(HttpExchange* exchange, const UrlParts& parts) {
         AsyncReply answer;
         answer.Request = parts;
         const std::optional<QByteArray> body =
-            exchange->Answered() ? DecodeReplyBody(exchange->Answer().Body,
-                                                   exchange->Answer().HeaderList("Content-Encoding"))
-                                 : std::nullopt;
+            exchange->Answered()
+                ? DecodeReplyBody(exchange->Answer().Body,
+                                  exchange->Answer().HeaderList("Content-Encoding"))
+                : std::nullopt;
         if (body) {
             answer.Status = exchange->Answer().Status;
             answer.Ok = answer.Status >= 200 && answer.Status <= 299;

@@ -466,10 +466,10 @@ TEST_F(QuoteViewTest, PickerRowsOfProductsWithEqualSignsPaintAndOpen) {
         {"in the name",
          [](TGPLIST* list) {
              list->LoadQuoteLines(
-                 quoteLines({quoteLine({QStringLiteral("600519"), QStringLiteral("茅台=A"),
-                                        QStringLiteral("10"), QStringLiteral("9"),
-                                        QStringLiteral("11"), QStringLiteral("12"),
-                                        QStringLiteral("8")})}),
+                 quoteLines(
+                     {quoteLine({QStringLiteral("600519"), QStringLiteral("茅台=A"),
+                                 QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("11"),
+                                 QStringLiteral("12"), QStringLiteral("8")})}),
                  0);
          },
          "6005", QStringLiteral("600519"), QStringLiteral("600519  茅台=A")},

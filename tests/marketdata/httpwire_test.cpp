@@ -51,9 +51,8 @@ private:
             Sent += m_answer.size();
             pump(socket);
         });
-        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] {
-            pump(socket);
-        });
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket,
+                         [this, socket] { pump(socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
             ClientLeft = ClientLeft || (!m_repeat.isEmpty() && Sent < m_bound);
             socket->deleteLater();
@@ -196,8 +195,8 @@ TEST(HttpWire, AnswersOfBothClientsTable) {
         // deflate came back packed, as if it were the text.
         {"deflate, zlib-wrapped",
          sized(zlibPacked(text, MAX_WBITS), "Content-Encoding: deflate\r\n"), true, text},
-        {"deflate, raw", sized(zlibPacked(text, -MAX_WBITS), "Content-Encoding: deflate\r\n"),
-         true, text},
+        {"deflate, raw", sized(zlibPacked(text, -MAX_WBITS), "Content-Encoding: deflate\r\n"), true,
+         text},
         {"a coding neither client undoes", sized(text, "Content-Encoding: br\r\n"), false, ""},
         // Both used to give the first length's 5 bytes as the answer.
         {"lengths that differ",
