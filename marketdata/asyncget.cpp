@@ -23,6 +23,18 @@ QString UrlParts::Uri() const {
     return Query.isEmpty() ? FileName : FileName + QLatin1Char('?') + Query;
 }
 
+namespace {
+
+// The colon before the port of a host part: the first one, or for an IPv6 literal in brackets
+// the first one after its closing bracket (-1 when there is none).
+qsizetype portColon(const QString& hostPart) {
+    const qsizetype from =
+        hostPart.startsWith(QLatin1Char('[')) ? hostPart.indexOf(QLatin1Char(']')) : 0;
+    return from < 0 ? -1 : hostPart.indexOf(QLatin1Char(':'), from);
+}
+
+} // namespace
+
 UrlParts SplitRequestUrl(const QString& url) {
     QString t = url;
     if (t.contains(QStringLiteral("http://")))
@@ -30,14 +42,14 @@ UrlParts SplitRequestUrl(const QString& url) {
     UrlParts parts;
     const qsizetype slash = t.indexOf(QLatin1Char('/'));
     if (slash < 0) {
-        const qsizetype colon = t.indexOf(QLatin1Char(':'));
+        const qsizetype colon = portColon(t);
         parts.Host = colon < 0 ? t : t.left(colon);
         parts.Port = colon < 0 ? QStringLiteral("80") : t.mid(colon + 1, kMaxPortText);
         parts.FileName = QStringLiteral("/");
         return parts;
     }
     const QString hostPart = t.left(slash);
-    const qsizetype colon = hostPart.indexOf(QLatin1Char(':'));
+    const qsizetype colon = portColon(hostPart);
     parts.Host = colon < 0 ? hostPart : hostPart.left(colon);
     parts.Port = colon < 0 ? QStringLiteral("80") : hostPart.mid(colon + 1);
     t.remove(0, slash + 1);
@@ -63,7 +75,10 @@ void AsyncHttpGet::Get(const QString& url) {
         throw RequestError("address cannot be posted: " + url.toStdString());
     QUrl target;
     target.setScheme(QStringLiteral("http"));
-    target.setHost(parts.Host);
+    // An IPv6 literal keeps its brackets in the parts and the Host header, not in the address.
+    const bool literal =
+        parts.Host.startsWith(QLatin1Char('[')) && parts.Host.endsWith(QLatin1Char(']'));
+    target.setHost(literal ? parts.Host.mid(1, parts.Host.size() - 2) : parts.Host);
     target.setPort(*port);
     target.setPath(parts.FileName, QUrl::TolerantMode);
     if (!parts.Query.isEmpty())
@@ -104,7 +119,10 @@ void AsyncHttpGet::finished(HttpExchange* exchange, const UrlParts& parts) {
         AsyncReply answer;
         answer.Request = parts;
         const std::optional<QByteArray> body =
-            exchange->Answered() ? DecodeReplyBody(exchange->Answer().Body) : std::nullopt;
+            exchange->Answered()
+                ? DecodeReplyBody(exchange->Answer().Body,
+                                  exchange->Answer().HeaderList("Content-Encoding"))
+                : std::nullopt;
         if (body) {
             answer.Status = exchange->Answer().Status;
             answer.Ok = answer.Status >= 200 && answer.Status <= 299;

@@ -25,7 +25,8 @@ struct UrlParts {
 };
 
 // The hand split: a leading "http://" is dropped when the text holds one anywhere; host and port
-// before the first "/", file name and query after it; no "/" means file name "/".
+// before the first "/", file name and query after it; no "/" means file name "/". An IPv6
+// literal host keeps its brackets ("[::1]").
 UrlParts SplitRequestUrl(const QString& url);
 
 // Thrown when an address cannot be posted (its port is not a port number).
@@ -43,15 +44,15 @@ struct AsyncReply {
     UrlParts Request; // the address as sent (never a redirected one)
     bool Ok = false;  // false on a transport error or a status outside 200..299
     int Status = 0;   // HTTP status; 0 when no answer came: no connection, the deadline passed,
-                      // or a body that starts like gzip but does not unpack
+                      // a body past its limit, or one that does not unpack
     QByteArray Body;  // reply body, gzip-decoded when it was gzip data; empty without an answer
 };
 
 // The asynchronous GET every client of the terminal uses: the address is split by hand, sent
 // with the browser User-Agent, and the reply handed to `OnReply` on the GUI thread. Each request
 // has a connection of its own and goes out once (a dropped connection is a reply without an
-// answer); redirects are not followed; DecodeReplyBody unpacks bodies. Several requests may be
-// in flight; replies arrive in the order they complete.
+// answer); redirects are not followed; DecodeReplyBody unpacks bodies by their Content-Encoding.
+// Several requests may be in flight; replies arrive in the order they complete.
 class AsyncHttpGet : public QObject {
     Q_OBJECT
 public:

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <QList>
+
 namespace {
 
 constexpr unsigned char kId1 = 0x1f;
@@ -51,15 +53,13 @@ qsizetype headerEnd(QByteArrayView d) {
     return pos <= d.size() ? pos : -1;
 }
 
-} // namespace
-
-std::optional<QByteArray> GunzipMember(QByteArrayView data) {
-    const qsizetype start = headerEnd(data);
-    if (start < 0)
-        return std::nullopt;
-
+// Inflates one stream of `data` from `start` (`windowBits` as zlib takes them: negative for raw
+// deflate, positive for the zlib wrapper); `consumed` receives the bytes the stream took. Empty
+// when the stream is damaged, ends early or grows past kMaxGunzipBytes.
+std::optional<QByteArray> inflateStream(QByteArrayView data, qsizetype start, int windowBits,
+                                        qsizetype& consumed) {
     z_stream zs{};
-    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+    if (inflateInit2(&zs, windowBits) != Z_OK)
         return std::nullopt;
     QByteArray out;
     const auto* in = reinterpret_cast<const Bytef*>(data.data());
@@ -79,30 +79,70 @@ std::optional<QByteArray> GunzipMember(QByteArrayView data) {
         if (out.size() > kMaxGunzipBytes)
             rc = Z_MEM_ERROR;
     }
-    const qsizetype consumed = available - static_cast<qsizetype>(zs.avail_in);
+    consumed = available - static_cast<qsizetype>(zs.avail_in);
     inflateEnd(&zs);
     if (rc != Z_STREAM_END)
+        return std::nullopt;
+    return out;
+}
+
+} // namespace
+
+std::optional<QByteArray> GunzipMember(QByteArrayView data) {
+    const qsizetype start = headerEnd(data);
+    if (start < 0)
+        return std::nullopt;
+    qsizetype consumed = 0;
+    const std::optional<QByteArray> out = inflateStream(data, start, -MAX_WBITS, consumed);
+    if (!out)
         return std::nullopt;
 
     const qsizetype trailer = start + consumed;
     if (trailer + kTrailer > data.size())
         return std::nullopt;
-    const auto crc = static_cast<quint32>(
-        crc32(0L, reinterpret_cast<const Bytef*>(out.constData()), static_cast<uInt>(out.size())));
-    if (le32(data, trailer) != crc || le32(data, trailer + 4) != static_cast<quint32>(out.size()))
+    const auto crc = static_cast<quint32>(crc32(
+        0L, reinterpret_cast<const Bytef*>(out->constData()), static_cast<uInt>(out->size())));
+    if (le32(data, trailer) != crc || le32(data, trailer + 4) != static_cast<quint32>(out->size()))
         return std::nullopt;
     return out;
+}
+
+std::optional<QByteArray> InflateBody(QByteArrayView data) {
+    // "deflate" names the zlib wrapper, but some servers send the bare stream under that name.
+    qsizetype consumed = 0;
+    if (std::optional<QByteArray> wrapped = inflateStream(data, 0, MAX_WBITS, consumed))
+        return wrapped;
+    return inflateStream(data, 0, -MAX_WBITS, consumed);
 }
 
 bool HasGzipSignature(QByteArrayView data) {
     return data.size() >= 2 && byteAt(data, 0) == kId1 && byteAt(data, 1) == kId2;
 }
 
-std::optional<QByteArray> DecodeReplyBody(const QByteArray& body) {
-    if (!HasGzipSignature(body))
-        return body;
+std::optional<QByteArray> DecodeReplyBody(const QByteArray& body, QByteArrayView contentEncoding) {
+    std::optional<QByteArray> out = body;
+    bool coded = false;
+    const QList<QByteArray> codings = contentEncoding.toByteArray().split(',');
+    for (auto coding = codings.rbegin(); coding != codings.rend() && out; ++coding) {
+        const QByteArray name = coding->trimmed().toLower();
+        if (name.isEmpty() || name == "identity")
+            continue;
+        coded = true;
+        if (out->isEmpty())
+            continue; // nothing was packed
+        // A body named gzip that is not gzip data at all is kept as received, as one without a
+        // name is.
+        if (name == "gzip" || name == "x-gzip")
+            out = HasGzipSignature(*out) ? GunzipMember(*out) : out;
+        else if (name == "deflate")
+            out = InflateBody(*out);
+        else
+            out = std::nullopt; // a coding we cannot undo: the bytes are not the answer
+    }
     // A damaged member is neither data nor text: using its raw bytes would replace good caches.
-    return GunzipMember(body);
+    if (!coded && HasGzipSignature(body))
+        return GunzipMember(body);
+    return out;
 }
 
 QByteArray GzipMember(QByteArrayView data) {

@@ -1,6 +1,7 @@
 #include "marketdata/httpexchange.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QNetworkProxy>
 #include <QTcpSocket>
@@ -10,9 +11,6 @@
 
 namespace {
 
-// The longest status line and header block accepted, in bytes.
-constexpr qsizetype kMaxHead = 64 * 1024;
-constexpr qsizetype kMaxChunkLine = 1024;
 constexpr int kHttpPort = 80;
 constexpr int kHttpsPort = 443;
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
@@ -30,6 +28,14 @@ QByteArray HttpAnswer::Header(const QByteArray& name) const {
     return {};
 }
 
+QByteArray HttpAnswer::HeaderList(const QByteArray& name) const {
+    QByteArrayList values;
+    for (const auto& [key, value] : Headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            values << value;
+    return values.join(", ");
+}
+
 HttpAnswerReader::State HttpAnswerReader::Feed(const QByteArray& bytes) {
     if (m_state != State::Reading)
         return m_state;
@@ -40,23 +46,71 @@ HttpAnswerReader::State HttpAnswerReader::Feed(const QByteArray& bytes) {
 }
 
 HttpAnswerReader::State HttpAnswerReader::Close() {
+    // A body that runs to the close is taken as whole here, though it may not be: on this socket
+    // a connection reset looks like an orderly close, so such a body cut by a reset cannot be
+    // told from a whole one. Sized and chunked bodies know their end and are not affected.
     if (m_state == State::Reading)
         m_state = m_part == Part::ToClose ? State::Done : State::Broken;
     return m_state;
 }
 
+void HttpAnswerReader::refuse() {
+    m_state = State::Broken;
+    m_answer.Body = QByteArray();
+    m_buffer = QByteArray();
+}
+
+void HttpAnswerReader::consume(qsizetype bytes) {
+    m_buffer.remove(0, bytes);
+    m_scanned = 0;
+}
+
+// The offset of the line feed that starts the blank line ending a head, with `after` the offset
+// just past that blank line; -1 while it has not come. A bare line feed ends a line as CR LF
+// does. The search goes on where the last one stopped, so a head that comes a byte at a time
+// is not searched over and over.
+qsizetype HttpAnswerReader::findBlankLine(qsizetype& after) {
+    for (qsizetype lf = m_buffer.indexOf('\n', m_scanned); lf >= 0;
+         lf = m_buffer.indexOf('\n', lf + 1)) {
+        const qsizetype rest = m_buffer.size() - lf - 1;
+        if (rest >= 1 && m_buffer[lf + 1] == '\n') {
+            after = lf + 2;
+            return lf;
+        }
+        if (rest >= 2 && m_buffer[lf + 1] == '\r' && m_buffer[lf + 2] == '\n') {
+            after = lf + 3;
+            return lf;
+        }
+        if (rest == 0 || (rest == 1 && m_buffer[lf + 1] == '\r')) {
+            m_scanned = lf; // the blank line may still follow this line feed
+            return -1;
+        }
+    }
+    m_scanned = m_buffer.size();
+    return -1;
+}
+
+// The offset of the first CR LF in the buffer; -1 while none has come.
+qsizetype HttpAnswerReader::findCrLf() {
+    const qsizetype end = m_buffer.indexOf(kCrLf, m_scanned);
+    if (end < 0)
+        m_scanned = std::max<qsizetype>(0, m_buffer.size() - 1);
+    return end;
+}
+
 bool HttpAnswerReader::readHead() {
-    // The head ends at a blank line; a bare line feed ends a line as CR LF does.
-    const qsizetype lf = m_buffer.indexOf("\n\n");
-    const qsizetype crLf = m_buffer.indexOf("\n\r\n");
-    const qsizetype end = lf < 0 || (crLf >= 0 && crLf < lf) ? crLf : lf;
-    if (end < 0) {
-        if (m_buffer.size() > kMaxHead)
-            m_state = State::Broken;
+    qsizetype after = 0;
+    const qsizetype end = findBlankLine(after);
+    // A head still without its blank line is longer than the bytes so far, so the limit gives
+    // the same verdict however the bytes arrive.
+    if (end < 0 ? m_buffer.size() >= kMaxHttpHead : after > kMaxHttpHead) {
+        refuse();
         return false;
     }
+    if (end < 0)
+        return false;
     const QList<QByteArray> lines = m_buffer.left(end).split('\n');
-    m_buffer.remove(0, end + (end == lf ? 2 : 3));
+    consume(after);
     const QList<QByteArray> status = lines[0].trimmed().split(' ');
     bool number = false;
     m_answer.Status = status.size() >= 2 ? status[1].toInt(&number) : 0;
@@ -66,6 +120,12 @@ bool HttpAnswerReader::readHead() {
     }
     m_answer.Headers.clear();
     for (qsizetype i = 1; i < lines.size(); ++i) {
+        // A line folded onto the one before (it starts with a blank) is no header of its own,
+        // and a client must not read a message that has one.
+        if (lines[i].startsWith(' ') || lines[i].startsWith('\t')) {
+            m_state = State::Broken;
+            return false;
+        }
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0)
             m_answer.Headers.append(
@@ -81,19 +141,75 @@ bool HttpAnswerReader::readHead() {
         m_part = Part::ChunkSize;
         return true;
     }
-    const QByteArray length = m_answer.Header("Content-Length");
-    if (length.isEmpty()) {
+    std::optional<qint64> length;
+    for (const auto& [key, value] : m_answer.Headers) {
+        if (key.compare("Content-Length", Qt::CaseInsensitive) != 0 || value.isEmpty())
+            continue;
+        bool ok = false;
+        const qint64 n = value.toLongLong(&ok);
+        // Lengths that differ leave the body's end unknown: no length can be trusted.
+        if (!ok || n < 0 || (length && *length != n)) {
+            m_state = State::Broken;
+            return false;
+        }
+        length = n;
+    }
+    if (!length) {
         m_part = Part::ToClose;
         return true;
     }
+    if (*length > kMaxHttpBody) {
+        refuse();
+        return false;
+    }
+    m_left = *length;
+    m_part = Part::Sized;
+    if (m_left == 0)
+        m_state = State::Done;
+    return true;
+}
+
+bool HttpAnswerReader::readChunkSize() {
+    const qsizetype end = findCrLf();
+    // Without its CR LF the line is at least the buffer less a CR that may end it.
+    if (end < 0 ? m_buffer.size() > kMaxHttpChunkLine + 1 : end > kMaxHttpChunkLine) {
+        refuse();
+        return false;
+    }
+    if (end < 0)
+        return false;
+    QByteArray line = m_buffer.left(end);
+    consume(end + 2);
+    if (const qsizetype semicolon = line.indexOf(';'); semicolon >= 0)
+        line.truncate(semicolon);
     bool ok = false;
-    m_left = length.toLongLong(&ok);
+    m_left = line.trimmed().toLongLong(&ok, 16);
     if (!ok || m_left < 0) {
         m_state = State::Broken;
         return false;
     }
-    m_part = Part::Sized;
-    if (m_left == 0)
+    if (m_left > kMaxHttpBody - m_answer.Body.size()) {
+        refuse();
+        return false;
+    }
+    m_part = m_left == 0 ? Part::Trailer : Part::ChunkData;
+    return true;
+}
+
+bool HttpAnswerReader::readTrailer() {
+    const qsizetype end = findCrLf();
+    // The trailer lines and the blank line that ends them count as one block, as a head does;
+    // an unfinished line still needs at least its line feed.
+    const qsizetype size = m_trailerSize + (end < 0 ? m_buffer.size() + 1 : end + 2);
+    if (size > kMaxHttpHead) {
+        refuse();
+        return false;
+    }
+    if (end < 0)
+        return false;
+    m_trailerSize = size;
+    consume(end + 2);
+    if (end == 0)
         m_state = State::Done;
     return true;
 }
@@ -109,7 +225,7 @@ bool HttpAnswerReader::step() {
         if (take == 0)
             return false;
         m_answer.Body += m_buffer.left(take);
-        m_buffer.remove(0, take);
+        consume(take);
         m_left -= take;
         if (m_left == 0) {
             if (m_part == Part::Sized)
@@ -119,26 +235,8 @@ bool HttpAnswerReader::step() {
         }
         return true;
     }
-    case Part::ChunkSize: {
-        const qsizetype end = m_buffer.indexOf(kCrLf);
-        if (end < 0) {
-            if (m_buffer.size() > kMaxChunkLine)
-                m_state = State::Broken;
-            return false;
-        }
-        QByteArray line = m_buffer.left(end);
-        m_buffer.remove(0, end + 2);
-        if (const qsizetype semicolon = line.indexOf(';'); semicolon >= 0)
-            line.truncate(semicolon);
-        bool ok = false;
-        m_left = line.trimmed().toLongLong(&ok, 16);
-        if (!ok || m_left < 0) {
-            m_state = State::Broken;
-            return false;
-        }
-        m_part = m_left == 0 ? Part::Trailer : Part::ChunkData;
-        return true;
-    }
+    case Part::ChunkSize:
+        return readChunkSize();
     case Part::ChunkEnd:
         if (m_buffer.size() < 2)
             return false;
@@ -146,19 +244,16 @@ bool HttpAnswerReader::step() {
             m_state = State::Broken;
             return false;
         }
-        m_buffer.remove(0, 2);
+        consume(2);
         m_part = Part::ChunkSize;
         return true;
-    case Part::Trailer: {
-        const qsizetype end = m_buffer.indexOf(kCrLf);
-        if (end < 0)
-            return false;
-        m_buffer.remove(0, end + 2);
-        if (end == 0)
-            m_state = State::Done;
-        return true;
-    }
+    case Part::Trailer:
+        return readTrailer();
     case Part::ToClose:
+        if (m_answer.Body.size() + m_buffer.size() > kMaxHttpBody) {
+            refuse();
+            return false;
+        }
         m_answer.Body += m_buffer;
         m_buffer.clear();
         return false;
@@ -224,6 +319,7 @@ void HttpExchange::Start() {
          proxy.type() == QNetworkProxy::HttpCachingProxy) &&
         (proxy.capabilities() & QNetworkProxy::CachingCapability)) {
         m_viaProxy = true;
+        m_proxy = proxy;
         m_socket->setProxy(QNetworkProxy::NoProxy);
         m_socket->connectToHost(proxy.hostName(), proxy.port());
         return;
@@ -254,6 +350,12 @@ void HttpExchange::sendRequest() {
                    kCrLf;
     for (const auto& [name, value] : m_headers)
         request += name + ": " + value + kCrLf;
+    // The proxy's password goes with the request, so a proxy that asks for one answers it
+    // without a refusal first (and the request still goes out once).
+    if (m_viaProxy && !m_proxy.user().isEmpty())
+        request += "Proxy-Authorization: Basic " +
+                   (m_proxy.user() + QLatin1Char(':') + m_proxy.password()).toUtf8().toBase64() +
+                   kCrLf;
     request += kCrLf;
     m_socket->write(request);
     if (m_silence.interval() > 0)

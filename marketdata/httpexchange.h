@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QPair>
 #include <QTimer>
@@ -17,11 +18,24 @@ struct HttpAnswer {
     QByteArray Body;
     // The first header of that name (case-insensitive); empty when there is none.
     QByteArray Header(const QByteArray& name) const;
+    // Every header of that name, in arrival order, joined by ", "; empty when there is none.
+    QByteArray HeaderList(const QByteArray& name) const;
 };
+
+// Longest status line and header block of one answer (and longest trailer block), in bytes
+// with the blank line that ends it.
+constexpr qsizetype kMaxHttpHead = 64 * 1024;
+// Longest chunk-size line, in bytes without its CR LF.
+constexpr qsizetype kMaxHttpChunkLine = 1024;
+// Largest body either client takes, in bytes as sent (before unpacking). The servers' largest
+// answers (a full bar history, the broker's stock list of up to 8001 rows, a quote list of 2001
+// lines) come to a few MB at most; this leaves room for a 32 MB answer and more.
+constexpr qint64 kMaxHttpBody = 64LL * 1024 * 1024;
 
 // Reads one answer from the bytes of a connection: the status line and headers, then a body
 // sized by Content-Length, sent in chunks, or running to the close. Interim 1xx answers are
-// skipped.
+// skipped. The result does not depend on how the bytes are split into reads. An answer past a
+// limit above is broken at once and the bytes read so far are released.
 class HttpAnswerReader {
 public:
     enum class State { Reading, Done, Broken };
@@ -36,11 +50,19 @@ private:
     enum class Part { Head, Sized, ChunkSize, ChunkData, ChunkEnd, Trailer, ToClose };
     bool step();
     bool readHead();
+    bool readChunkSize();
+    bool readTrailer();
+    qsizetype findBlankLine(qsizetype& after);
+    qsizetype findCrLf();
+    void consume(qsizetype bytes);
+    void refuse();
 
     HttpAnswer m_answer;
     QByteArray m_buffer;
     Part m_part = Part::Head;
-    qint64 m_left = 0; // body or chunk bytes still to come
+    qint64 m_left = 0;           // body or chunk bytes still to come
+    qsizetype m_scanned = 0;     // buffer bytes already searched for the end of a line or head
+    qsizetype m_trailerSize = 0; // trailer bytes taken so far
     State m_state = State::Reading;
 };
 
@@ -50,7 +72,8 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 // One GET on a connection of its own, written and read by hand, so the request goes out once:
 // a connection that closes before a whole answer has come is a failure, never a resend (Qt's
 // own client resends a GET on a new connection then). The connection is closed after the
-// answer. Redirects are not followed. An HTTP proxy of the system is sent the whole address.
+// answer. Redirects are not followed. An HTTP proxy of the system is sent the whole address, with
+// its user and password (when it has them) in the request itself.
 class HttpExchange : public QObject {
     Q_OBJECT
 public:
@@ -83,6 +106,7 @@ private:
     void finish(bool answered);
 
     QUrl m_url;
+    QNetworkProxy m_proxy; // the HTTP proxy connected to, when m_viaProxy
     HttpHeaders m_headers;
     QTcpSocket* m_socket = nullptr;
     QTimer m_silence;

@@ -101,8 +101,7 @@ QByteArray Tindyhttp::GetBytes(const QString& url) {
     const QString scheme = target.scheme().toLower();
     if (target.isValid() && !target.host().isEmpty() &&
         (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
-        // Redirects are not followed, and the encodings named here keep the body packed for
-        // DecodeReplyBody.
+        // Redirects are not followed, and the answer's codings are undone by DecodeReplyBody.
         HttpExchange exchange(target, {{"Accept", "*/*"},
                                        {"Accept-Charset", "GBK,utf-8;q=0.7,*;q=0.3"},
                                        {"Accept-Encoding", "gzip,deflate,sdch"},
@@ -125,8 +124,8 @@ QByteArray Tindyhttp::GetBytes(const QString& url) {
         const HttpAnswer& answer = exchange.Answer();
         std::optional<QByteArray> decoded;
         if (exchange.Answered() && answer.Status >= 200 && answer.Status <= 299)
-            decoded = DecodeReplyBody(answer.Body);
-        // A body that starts like gzip but does not unpack is no answer, as a failed GET is.
+            decoded = DecodeReplyBody(answer.Body, answer.HeaderList("Content-Encoding"));
+        // A body that does not unpack is no answer, as a failed GET is.
         if (decoded) {
             m_failed = false;
             const QDateTime date = ParseHttpDate(answer.Header("Date"));

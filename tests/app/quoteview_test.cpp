@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -435,32 +436,83 @@ TEST_F(QuoteViewTest, StockRowsOpenFromTheStockListAndThePicker) {
     ExpectChartView(true);
 }
 
+namespace {
+
+// The columns of `picture` within `row` that hold a pixel other than `ground`.
+QList<int> inkColumns(const QImage& picture, const QRect& row, QRgb ground) {
+    QList<int> columns;
+    for (int x = row.left(); x <= row.right(); ++x)
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            if (picture.pixel(x, y) != ground) {
+                columns << x - row.left();
+                break;
+            }
+    return columns;
+}
+
+} // namespace
+
 TEST_F(QuoteViewTest, PickerRowsOfProductsWithEqualSignsPaintAndOpen) {
     // A stock named "茅台=A" gave the row "600519=茅台=A=100", read back as number "A=100": the
-    // row painted blank and Enter on it ended in the exception sink.
-    form->StockList->LoadQuoteLines(
-        quoteLines({quoteLine({QStringLiteral("600519"), QStringLiteral("茅台=A"),
-                               QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("11"),
-                               QStringLiteral("12"), QStringLiteral("8")})}),
-        0);
-    const int failures = HandledExceptionCount();
-    Type(QStringLiteral("6005"));
-    ASSERT_EQ(form->Gplist->count(), 1);
-    form->kb->show();
-    const QImage picture = form->Gplist->grab().toImage();
-    const QRect row = form->Gplist->visualItemRect(form->Gplist->item(0));
-    int ink = 0;
-    for (int y = row.top(); y <= row.bottom(); ++y)
-        for (int x = row.left(); x <= row.right(); ++x)
-            ink += qGray(picture.pixel(x, y)) < 160 ? 1 : 0;
-    EXPECT_GT(ink, 20) << "the row shows its code and name";
-    EXPECT_EQ(HandledExceptionCount(), failures);
+    // row painted blank and Enter on it ended in the exception sink. An "=" in the code or the
+    // spell was held by no test: a row split at its first and last "=" passed them all.
+    const struct {
+        const char* name;
+        std::function<void(TGPLIST*)> load;
+        const char* typed;
+        QString code;
+        QString whole; // the row's text as painted
+    } cases[] = {
+        {"in the name",
+         [](TGPLIST* list) {
+             list->LoadQuoteLines(
+                 quoteLines(
+                     {quoteLine({QStringLiteral("600519"), QStringLiteral("茅台=A"),
+                                 QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("11"),
+                                 QStringLiteral("12"), QStringLiteral("8")})}),
+                 0);
+         },
+         "6005", QStringLiteral("600519"), QStringLiteral("600519  茅台=A")},
+        {"in the code",
+         [](TGPLIST* list) { list->ParseStockAnswer(R"([["sh60=51","茅台","GZMT","11"]])", -1); },
+         "60=", QStringLiteral("60=51"), QStringLiteral("60=51   茅台")},
+        {"in the spell",
+         [](TGPLIST* list) { list->ParseStockAnswer(R"([["sh600519","茅台","Q=W","11"]])", -1); },
+         "Q=", QStringLiteral("600519"), QStringLiteral("Q=W     茅台")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore();
+        c.load(form->StockList);
+        const int failures = HandledExceptionCount();
+        Type(QString::fromUtf8(c.typed));
+        ASSERT_EQ(form->Gplist->count(), 1);
+        form->kb->show();
+        const QImage picture = form->Gplist->grab().toImage();
+        const QRect row = form->Gplist->visualItemRect(form->Gplist->item(0));
+        int ink = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                ink += qGray(picture.pixel(x, y)) < 160 ? 1 : 0;
+        EXPECT_GT(ink, 20) << "the row shows its code and name";
+        // The painted columns are those of the whole text in the list's font.
+        QImage expected(row.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.setFont(form->Gplist->font());
+        painter.drawText(expected.rect().adjusted(2, 2, 0, 0),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, c.whole);
+        painter.end();
+        EXPECT_EQ(inkColumns(picture, row, picture.pixel(row.right(), row.bottom())),
+                  inkColumns(expected, expected.rect(), qRgb(255, 255, 255)));
+        EXPECT_EQ(HandledExceptionCount(), failures);
 
-    EXPECT_TRUE(sendKey(form->Gpcode, Qt::Key_Return, QStringLiteral("\r")));
-    EXPECT_EQ(HandledExceptionCount(), failures);
-    EXPECT_EQ(form->GP1->StkLabel, QStringLiteral("600519"));
-    EXPECT_EQ(form->StockList->ListBox->ItemIndex(), 0);
-    ExpectChartView(true);
+        EXPECT_TRUE(sendKey(form->Gpcode, Qt::Key_Return, QStringLiteral("\r")));
+        EXPECT_EQ(HandledExceptionCount(), failures);
+        EXPECT_EQ(form->GP1->StkLabel, c.code);
+        EXPECT_EQ(form->StockList->ListBox->ItemIndex(), 0);
+        ExpectChartView(true);
+    }
 }
 
 TEST_F(QuoteViewTest, PickerDoubleClickOnPeriodAndIndicatorRowsLeavesThePickerOpen) {

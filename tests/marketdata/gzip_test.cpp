@@ -2,6 +2,8 @@
 
 #include <QStringBuilder>
 
+#include <zlib.h>
+
 #include "marketdata/gzip.h"
 #include "peer.h"
 
@@ -93,4 +95,86 @@ TEST(Gzip, LargeBodyRoundTrips) {
     for (int i = 0; i < 20000; ++i)
         big += "EURUSD,1.3042,1.3050,1.3030," + QByteArray::number(i) + "\r\n";
     EXPECT_EQ(GunzipMember(GzipMember(big)).value_or(QByteArray()), big);
+}
+
+namespace {
+
+// zlib's own deflate, wrapped (windowBits 15) or raw (-15); `copies` packs the data that many
+// times over, so a stream can unpack far larger than it is.
+QByteArray deflated(const QByteArray& data, int windowBits, int copies = 1) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out;
+    QByteArray buffer(64 * 1024, '\0');
+    for (int i = 0; i < copies; ++i) {
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        zs.avail_in = static_cast<uInt>(data.size());
+        const int flush = i + 1 == copies ? Z_FINISH : Z_NO_FLUSH;
+        int rc = Z_OK;
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            zs.avail_out = static_cast<uInt>(buffer.size());
+            rc = deflate(&zs, flush);
+            out.append(buffer.constData(), buffer.size() - static_cast<qsizetype>(zs.avail_out));
+        } while (zs.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    }
+    deflateEnd(&zs);
+    return out;
+}
+
+} // namespace
+
+TEST(ReplyCodings, EachNamedCodingIsUndoneAndAnyOtherIsNoAnswer) {
+    // "deflate" answers used to come back packed (32 bytes for 1,300) as if they were the text.
+    QByteArray text;
+    while (text.size() < 1300)
+        text += "GOLD,现货黄金,1285.50\r\n";
+    const QByteArray wrapped = deflated(text, MAX_WBITS);
+    const QByteArray raw = deflated(text, -MAX_WBITS);
+    const QByteArray gzip = bytes(peer::Gzip(text.toStdString()));
+    const std::optional<QByteArray> none;
+    const struct {
+        const char* name;
+        QByteArray body;
+        const char* coding;
+        std::optional<QByteArray> decoded;
+    } cases[] = {
+        {"deflate, zlib-wrapped", wrapped, "deflate", text},
+        {"deflate, raw", raw, "deflate", text},
+        {"deflate, named loosely", wrapped, " Deflate ", text},
+        {"deflate, damaged", flip(wrapped, 3), "deflate", none},
+        {"deflate, cut short", raw.left(raw.size() / 2), "deflate", none},
+        {"deflate that is plain text", text, "deflate", none},
+        {"gzip", gzip, "gzip", text},
+        {"x-gzip", gzip, "x-gzip", text},
+        {"gzip, damaged", flip(gzip, 8), "gzip", none},
+        {"gzip that is plain text", text, "gzip", text},
+        {"deflate, then gzip", bytes(peer::Gzip(wrapped.toStdString())), "deflate, gzip", text},
+        {"identity", text, "identity", text},
+        // Without a coding, gzip data is still found by its signature.
+        {"no coding, gzip data", gzip, "", text},
+        {"identity, gzip data", gzip, "identity", text},
+        {"no coding, plain text", text, "", text},
+        {"an empty body under a coding", QByteArray(), "deflate", QByteArray()},
+        {"brotli", text, "br", none},
+        {"compress", wrapped, "compress", none},
+        {"sdch", text, "sdch", none},
+        {"an unknown coding after gzip", gzip, "gzip, zstd", none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeReplyBody(c.body, c.coding), c.decoded);
+    }
+}
+
+TEST(ReplyCodings, DeflateStopsAtTheGzipSizeCap) {
+    const QByteArray zeros(1024 * 1024, '\0');
+    const int overCap = static_cast<int>(kMaxGunzipBytes / zeros.size()) + 1;
+    for (const int windowBits : {MAX_WBITS, -MAX_WBITS}) {
+        SCOPED_TRACE(windowBits);
+        EXPECT_FALSE(InflateBody(deflated(zeros, windowBits, overCap)).has_value());
+        const std::optional<QByteArray> small = InflateBody(deflated(zeros, windowBits, 3));
+        ASSERT_TRUE(small.has_value());
+        EXPECT_EQ(small->size(), 3 * zeros.size());
+    }
 }

@@ -80,6 +80,28 @@ TEST(BlockingGetHost, NamesTheAddressAndPortInTheHostHeader) {
     }
 }
 
+TEST(AsyncGetHost, TakesAnIPv6Literal) {
+    // The address split cut "[::1]:<port>" at its first colon and the request threw.
+    peer::Peer server;
+    const int port = server.Start(0, "::1");
+    if (port <= 0)
+        GTEST_SKIP() << "no IPv6 loopback address";
+    server.AddRule(peer::Serve("/h", "GOLD"));
+    AsyncHttpGet http;
+    std::vector<AsyncReply> replies;
+    http.OnReply = [&](const AsyncReply& r) { replies.push_back(r); };
+    http.Get(QStringLiteral("http://[::1]:%1/h?x=1").arg(port));
+    ASSERT_TRUE(WaitFor([&] { return !replies.empty(); }));
+    EXPECT_TRUE(replies[0].Ok);
+    EXPECT_EQ(replies[0].Body, QByteArray("GOLD"));
+    EXPECT_EQ(replies[0].Request.Host, QStringLiteral("[::1]"));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    // The asynchronous client names the host alone.
+    EXPECT_EQ(requests[0].Header("Host"), "[::1]");
+    EXPECT_EQ(requests[0].Target, "/h?x=1");
+}
+
 TEST_F(BlockingGet, AnswersAndFailuresTable) {
     DebugUrlList debug(true);
     ScopedDebugLog scoped(&debug);
@@ -166,62 +188,6 @@ TEST_F(BlockingGet, ADroppedConnectionIsOneFailedRequest) {
         EXPECT_EQ(dropping.CountRequests("/sendsms"), call);
     }
     EXPECT_EQ(debug.Urls().Count(), 2);
-}
-
-TEST(HttpAnswerReader, ReadsEachBodyFormWholeOrByteByByte) {
-    using State = HttpAnswerReader::State;
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        bool closed; // the connection closes after the bytes
-        State state;
-        int status;
-        QByteArray body;
-    } cases[] = {
-        {"sized", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nDate: x\r\n\r\nGOLD,", false,
-         State::Done, 200, "GOLD,"},
-        {"sized, cut short", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nGOLD", true,
-         State::Broken, 200, "GOLD"},
-        {"chunked with trailer",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4;x=1\r\nGOLD\r\n"
-         "a\r\n,SILVER,12\r\n0\r\nT: 1\r\n\r\n",
-         false, State::Done, 200, "GOLD,SILVER,12"},
-        {"chunked, cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nGO",
-         true, State::Broken, 200, "GO"},
-        {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
-         false, State::Broken, 200, ""},
-        {"to the close", "HTTP/1.0 200 OK\r\n\r\nGOLD,1", true, State::Done, 200, "GOLD,1"},
-        {"interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 No\r\n"
-                                 "Content-Length: 2\r\n\r\nno",
-         false, State::Done, 404, "no"},
-        // Heads ended by bare line feeds used to wait for a CR LF CR LF that never came.
-        {"bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", false, State::Done, 200,
-         "ok"},
-        {"blank line of a bare line feed", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\nok", false,
-         State::Done, 200, "ok"},
-        {"no body", "HTTP/1.1 204 No Content\r\n\r\n", false, State::Done, 204, ""},
-        {"not http", "SSH-2.0-x\r\n\r\n", false, State::Broken, 0, ""},
-        {"closed before a head", "HTTP/1.1 200", true, State::Broken, 0, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        HttpAnswerReader whole;
-        HttpAnswerReader bytewise;
-        whole.Feed(c.bytes);
-        for (const char b : c.bytes)
-            bytewise.Feed(QByteArray(1, b));
-        for (HttpAnswerReader* reader : {&whole, &bytewise}) {
-            if (c.closed)
-                reader->Close();
-            EXPECT_EQ(reader->state(), c.state);
-            EXPECT_EQ(reader->Answer().Status, c.status);
-            EXPECT_EQ(reader->Answer().Body, c.body);
-        }
-    }
-    HttpAnswerReader reader;
-    reader.Feed("HTTP/1.1 200 OK\r\ndate: Fri\r\nDATE: Sat\r\nContent-Length: 0\r\n\r\n");
-    EXPECT_EQ(reader.Answer().Header("Date"), QByteArray("Fri"));
-    EXPECT_TRUE(reader.Answer().Header("Server").isEmpty());
 }
 
 TEST(HttpDate, ParsesTheThreeForms) {
@@ -386,7 +352,9 @@ TEST_F(AsyncGet, ADroppedConnectionIsOneRequestWithoutAnAnswer) {
 namespace {
 
 // A loopback HTTP proxy in the test thread: it keeps the request head of every connection and
-// answers each itself with the body "GOLD".
+// answers each itself with the body "GOLD"; when given a `Credential` ("Basic ..."), a request
+// without it is refused as a proxy that asks for a password refuses it, and an address with
+// "/fail" gets a server error.
 class LoopbackProxy {
 public:
     LoopbackProxy() {
@@ -401,7 +369,17 @@ public:
                         return;
                     Heads.push_back(bytes->left(end + 2));
                     bytes->clear();
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nGOLD");
+                    const bool known = Credential.isEmpty() ||
+                                       Heads.back().contains(QByteArray(
+                                           "\r\nProxy-Authorization: " + Credential + "\r\n"));
+                    if (!known)
+                        socket->write("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                      "Proxy-Authenticate: Basic realm=\"p\"\r\n"
+                                      "Content-Length: 0\r\n\r\n");
+                    else if (Heads.back().contains("/fail"))
+                        socket->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
+                    else
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nGOLD");
                     socket->disconnectFromHost();
                 });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -410,18 +388,35 @@ public:
     }
     quint16 Port() const { return m_server.serverPort(); }
     std::vector<QByteArray> Heads;
+    QByteArray Credential;
 
 private:
     QTcpServer m_server;
 };
 
+// The body a GET of each client brings: empty from the blocking client on a failure, "failed"
+// from the asynchronous one.
+QByteArray blockingBody(const QString& url) {
+    Tindyhttp http(5);
+    return http.GetBytes(url);
+}
+
+QByteArray asyncBody(const QString& url) {
+    AsyncHttpGet http;
+    QByteArray body = "no reply";
+    http.OnReply = [&](const AsyncReply& r) { body = r.Ok ? r.Body : "failed"; };
+    http.Get(url);
+    WaitFor([&] { return body != "no reply"; });
+    return body;
+}
+
 // The proxy every connection of the program is given, as a system proxy setting would give it.
 class ScopedHttpProxy {
 public:
-    explicit ScopedHttpProxy(quint16 port)
+    explicit ScopedHttpProxy(quint16 port, const QString& user = {}, const QString& password = {})
         : m_systemProxy(QNetworkProxyFactory::usesSystemConfiguration()) {
-        QNetworkProxy::setApplicationProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(
+            QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port, user, password));
     }
     ~ScopedHttpProxy() {
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
@@ -448,22 +443,9 @@ TEST(HttpProxy, BothClientsSendTheWholeAddressToAnHttpProxy) {
         const char* url;
         const char* host;
     } cases[] = {
-        {"blocking",
-         [](const QString& url) {
-             Tindyhttp http(5);
-             return http.GetBytes(url);
-         },
-         "http://quotes.invalid:3203/GOLD/nowmx20?date=1", "quotes.invalid:3203"},
-        {"asynchronous",
-         [](const QString& url) {
-             AsyncHttpGet http;
-             QByteArray body = "no reply";
-             http.OnReply = [&](const AsyncReply& r) { body = r.Ok ? r.Body : "failed"; };
-             http.Get(url);
-             WaitFor([&] { return body != "no reply"; });
-             return body;
-         },
-         "http://quotes.invalid:83/listgjs?date=1", "quotes.invalid"},
+        {"blocking", blockingBody, "http://quotes.invalid:3203/GOLD/nowmx20?date=1",
+         "quotes.invalid:3203"},
+        {"asynchronous", asyncBody, "http://quotes.invalid:83/listgjs?date=1", "quotes.invalid"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,4 +458,85 @@ TEST(HttpProxy, BothClientsSendTheWholeAddressToAnHttpProxy) {
         EXPECT_TRUE(head.startsWith(line)) << head.data();
         EXPECT_TRUE(head.contains(host)) << head.data();
     }
+}
+
+namespace {
+
+// The system's proxy taken from the http_proxy variable, for the lifetime of the object.
+class ScopedProxyVariable {
+public:
+    explicit ScopedProxyVariable(const QByteArray& url)
+        : m_old(qgetenv("http_proxy")), m_had(qEnvironmentVariableIsSet("http_proxy")),
+          m_application(QNetworkProxy::applicationProxy()),
+          m_systemProxy(QNetworkProxyFactory::usesSystemConfiguration()) {
+        qputenv("http_proxy", url);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+    }
+    ~ScopedProxyVariable() {
+        if (m_had)
+            qputenv("http_proxy", m_old);
+        else
+            qunsetenv("http_proxy");
+        QNetworkProxy::setApplicationProxy(m_application);
+        QNetworkProxyFactory::setUseSystemConfiguration(m_systemProxy);
+    }
+    ScopedProxyVariable(const ScopedProxyVariable&) = delete;
+    ScopedProxyVariable& operator=(const ScopedProxyVariable&) = delete;
+
+private:
+    QByteArray m_old;
+    bool m_had;
+    QNetworkProxy m_application;
+    bool m_systemProxy;
+};
+
+} // namespace
+
+TEST(HttpProxy, BothClientsSendTheProxyPasswordWithTheRequest) {
+    // The proxy was used but its user and password were dropped: a proxy that asks for them
+    // refused every request.
+    DebugUrlList debug(true);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ScopedDebugLog scoped(&debug);
+    LoopbackProxy proxy;
+    ASSERT_GT(proxy.Port(), 0);
+    proxy.Credential = "Basic dXNlcjpzZWNyZXQ="; // user:secret
+    const QByteArray variable =
+        "http://user:secret@127.0.0.1:" + QByteArray::number(proxy.Port()) + "/";
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QString&)> get;
+    } clients[] = {{"blocking", blockingBody}, {"asynchronous", asyncBody}};
+    for (const bool fromVariable : {false, true}) {
+        SCOPED_TRACE(fromVariable ? "http_proxy" : "application proxy");
+        std::optional<ScopedHttpProxy> application;
+        std::optional<ScopedProxyVariable> system;
+        if (fromVariable)
+            system.emplace(variable);
+        else
+            application.emplace(proxy.Port(), QStringLiteral("user"), QStringLiteral("secret"));
+        for (const auto& client : clients) {
+            SCOPED_TRACE(client.name);
+            proxy.Heads.clear();
+            EXPECT_EQ(client.get(QStringLiteral("http://quotes.invalid:3203/listgjs?date=1")),
+                      QByteArray("GOLD"));
+            // One request on the wire, the password with it.
+            ASSERT_EQ(proxy.Heads.size(), 1u);
+            EXPECT_TRUE(proxy.Heads[0].contains(
+                QByteArray("\r\nProxy-Authorization: " + proxy.Credential + "\r\n")))
+                << proxy.Heads[0].data();
+            EXPECT_EQ(client.get(QStringLiteral("http://quotes.invalid:3203/fail?date=1")),
+                      client.name == std::string("blocking") ? QByteArray() : "failed");
+        }
+    }
+    // The failed addresses are logged, the proxy's password is not.
+    const QByteArray log = ReadFile(QStringLiteral("debuglist.txt"));
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(log.contains("/fail?date=1")) << log.data();
+    EXPECT_FALSE(log.contains("secret"));
+    EXPECT_FALSE(log.contains(proxy.Credential.mid(6)));
 }

@@ -24,6 +24,12 @@ TEST(UrlSplit, SplitsByHand) {
         {"http://h:89/GOLD/GOLDfs?date=1?x", "h", "89", "/GOLD/GOLDfs", "date=1?x"},
         // "http://" anywhere drops the first seven characters, whatever they are.
         {"abcdefgh:1/p?u=http://x", "h", "1", "/p", "u=http://x"},
+        // An IPv6 literal used to be cut at its first colon (host "[", port ":1]:88"), and the
+        // request threw.
+        {"http://[::1]:88/listgjs?date=1", "[::1]", "88", "/listgjs", "date=1"},
+        {"http://[::1]/a", "[::1]", "80", "/a", ""},
+        {"[fe80::1:2]:83", "[fe80::1:2]", "83", "/", ""},
+        {"[::1]", "[::1]", "80", "/", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
