@@ -335,8 +335,11 @@ bool TForm1::previewKey(QObject* watched, QEvent* event) {
 
 bool TForm1::quoteViewEvent(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    const bool overlay =
+        watched == Image8 || watched == Image10 || watched == Image11 || watched == Image12;
+    const bool leftRelease = type == QEvent::MouseButtonRelease &&
+                             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (leftRelease) {
         if (watched == Image8)
             Image8Click();
         else if (watched == Image10)
@@ -349,8 +352,14 @@ bool TForm1::quoteViewEvent(QObject* watched, QEvent* event) {
             lfl2Click();
         else if (watched == lfl3 || watched == hb_3b)
             lfl3Click();
-        return false;
     }
+    // A mini chart's picture takes its clicks whole: passed on, the press would switch the
+    // crosshair of the chart underneath and select its panes.
+    if (overlay && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                    type == QEvent::MouseButtonRelease))
+        return true;
+    if (leftRelease)
+        return false;
     if (watched == topb5 || watched == topb6) {
         if (type == QEvent::Enter)
             topb5MouseEnter();

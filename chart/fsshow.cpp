@@ -1,6 +1,7 @@
 #include "chart/fsshow.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -66,6 +67,15 @@ void Tflsfs::showEvent(QShowEvent* event) {
         area = screen->availableGeometry();
     if (area.isValid())
         move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void Tflsfs::keyPressEvent(QKeyEvent* event) {
+    // Alt+F4 is the window manager's; where none takes it, the window closes itself.
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 Tflsfs* HistoryWindow() {

@@ -46,6 +46,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape (a key the chart leaves alone) and Alt+F4 close the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPointer<QWidget> m_mainForm;

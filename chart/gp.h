@@ -275,6 +275,9 @@ public:
     // A release: ends any drag; while placing, fixes the next anchor and, after the last one,
     // adds the line to the target window (the text tool asks for its text first).
     void MouseUp(Qt::MouseButton button, int x, int y);
+    // Ends the press the chart holds (MouseDownX and MouseDownY -1) as a release does, for a
+    // release that went to another window.
+    void ForgetPress();
     // The window drawn lines are placed on, hovered and deleted in: the time-share price pane in
     // the time-share view, else the selected window.
     TGS* DrawTarget();
@@ -441,6 +444,7 @@ public:
 #include "chart/gp_data.inc"
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

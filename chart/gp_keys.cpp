@@ -229,7 +229,7 @@ void TGP::DoubleClick() {
             static_cast<float>(low->Values[static_cast<size_t>(b)]) < main.CursorPrice &&
             main.CursorPrice < static_cast<float>(high->Values[static_cast<size_t>(b)])) {
             OpenHistoryDay(b);
-            MouseDownX = -1;
+            ForgetPress();
             return;
         }
     }
@@ -273,8 +273,10 @@ void TGP::MouseWheel(int delta) {
 }
 
 void TGP::keyPressEvent(QKeyEvent* event) {
-    event->accept();
-    Guarded([&] { KeyPressed(event->key(), event->modifiers(), event->isAutoRepeat()); });
+    // A key the chart has no use for goes on to the window it sits in (Escape closes a dialog).
+    bool used = true;
+    Guarded([&] { used = KeyPressed(event->key(), event->modifiers(), event->isAutoRepeat()); });
+    event->setAccepted(used);
 }
 
 void TGP::mouseDoubleClickEvent(QMouseEvent* event) {

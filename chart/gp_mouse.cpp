@@ -307,8 +307,7 @@ void TGP::MouseMove(int x, int y) {
 
 void TGP::MouseUp(Qt::MouseButton button, int x, int y) {
     (void)button;
-    MouseDownX = -1;
-    MouseDownY = -1;
+    ForgetPress();
     if (DrawMode != 1)
         return;
     TGS* target = DrawTarget();
@@ -367,6 +366,11 @@ void TGP::MouseUp(Qt::MouseButton button, int x, int y) {
     PaintChart();
 }
 
+void TGP::ForgetPress() {
+    MouseDownX = -1;
+    MouseDownY = -1;
+}
+
 void TGP::ArmDrawingTool(int kind, const QString& caption) {
     SetShowCursor(false);
     ShowDrawnLines(true);
@@ -420,6 +424,14 @@ void TGP::ShowDrawnLines(bool value) {
     Paint();
 }
 
+bool TGP::event(QEvent* event) {
+    // A modal window takes the release of the press that opened it (or of any press held while
+    // it opens): no press is left behind to drag the chart afterwards.
+    if (event->type() == QEvent::WindowBlocked)
+        ForgetPress();
+    return QWidget::event(event);
+}
+
 void TGP::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     Guarded([&] {
@@ -430,6 +442,9 @@ void TGP::mousePressEvent(QMouseEvent* event) {
 
 void TGP::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    // A move with no button held never drags, wherever the last release went.
+    if (event->buttons() == Qt::NoButton)
+        ForgetPress();
     Guarded([&] { MouseMove(at.x(), at.y()); });
 }
 

@@ -8,8 +8,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "app/boxsink.h"
 #include "app/qttranslations.h"
 #include "chart/drawline.h"
+#include "chart/fsshow.h"
 #include "chart/gp.h"
 #include "formula/xxline.h"
 #include "marketdata/gplist.h"
@@ -37,6 +40,7 @@ protected:
     int Rows() { return List()->Count(); }
     QString Code(int row) { return List()->Object(row)->Head.StockCode.text(); }
     bool ChartShown() { return Form().GP1->isVisibleTo(&Form()); }
+    QWindow* Screen() { return Form().windowHandle(); }
     // A key pressed and released wherever the window's keyboard focus is.
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(Form().windowHandle(), key, modifiers);
@@ -214,6 +218,135 @@ TEST_F(TraderKeys, EnterOnTheDeleteAllQuestionKeepsTheLines) {
     EXPECT_EQ(yes.Seen.Caption, QStringLiteral("删除全部画线提示"));
     EXPECT_TRUE(chart.FsPricePane->DrawnLines.empty());
     EXPECT_TRUE(chart.Panes[2]->DrawnLines.empty());
+}
+
+// Runs `act` on the next modal window once it shows (polled from the event loop the window runs).
+class OnModal {
+public:
+    explicit OnModal(std::function<void(QWidget&)> act) : m_act(std::move(act)) {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible())
+                return;
+            m_timer.stop();
+            Seen = modal->windowTitle();
+            m_act(*modal);
+        });
+        m_timer.start();
+    }
+    QString Seen; // the modal window's caption
+
+private:
+    std::function<void(QWidget&)> m_act;
+    QTimer m_timer;
+};
+
+class TraderChart : public TraderKeys {
+protected:
+    // The chart of the list's first row as a day K-line with its bars.
+    void OpenKLine() {
+        OpenFromTheList(0);
+        Press(Qt::Key_F5);
+        ASSERT_FALSE(Chart().ShowFs);
+        ASSERT_TRUE(WaitFor([&] { return Chart().KLineData->BarCount() >= 100; }));
+    }
+    TGP& Chart() { return *Form().GP1; }
+    // A point of the chart in the window's coordinates.
+    QPoint OnChart(QPoint at) { return Chart().mapTo(&Form(), at); }
+    QPoint Tab(const QString& name) {
+        TGP& c = Chart();
+        c.Paint();
+        int x = 0;
+        for (int i = 0; i < c.TabList.Count(); ++i) {
+            const int w = c.TabWidths[static_cast<size_t>(i)];
+            if (c.TabList[i] == name)
+                return OnChart({x + w / 2, c.height() - c.TabBarHeight / 2});
+            x += w;
+        }
+        ADD_FAILURE() << "no tab " << name.toStdString();
+        return {};
+    }
+};
+
+TEST_F(TraderChart, APlainMoveAfterTheSaveTemplateDialogDoesNotDragTheChart) {
+    OpenKLine();
+    QTest::mouseClick(Screen(), Qt::LeftButton, {}, Tab(QStringLiteral("模板")));
+    const QPoint saveAs = Tab(QStringLiteral("另存"));
+    // The button goes up over the blocked window while the dialog shows; then it is cancelled.
+    OnModal cancel([&](QWidget& dialog) {
+        QTest::mouseRelease(Screen(), Qt::LeftButton, {}, saveAs);
+        static_cast<QDialog&>(dialog).reject();
+    });
+    QTest::mousePress(Screen(), Qt::LeftButton, {}, saveAs);
+    ASSERT_EQ(cancel.Seen, QStringLiteral("另存指标模板"));
+    Chart().LeftBar = 60;
+    for (int x = 100; x <= 600; x += 20)
+        QTest::mouseMove(Screen(), OnChart({x, 120}));
+    // The sweep used to scroll the chart 50 bars back, and on after the next instrument.
+    EXPECT_EQ(Chart().LeftBar, 60);
+    EXPECT_EQ(Chart().MouseDownX, -1);
+}
+
+TEST_F(TraderChart, EscapeClosesTheHistoryWindowAndTheChartStays) {
+    Tflsfs history(&Form());
+    Tflsfs* previous = SetHistoryWindow(&history);
+    OpenKLine();
+    Press(Qt::Key_Right);
+    ASSERT_EQ(Chart().CursorY, -2);
+    bool gaveUp = false;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        gaveUp = true;
+        history.reject();
+    });
+    OnModal escape([&](QWidget& window) {
+        giveUp.start(2000);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    });
+    Press(Qt::Key_Return);
+    SetHistoryWindow(previous);
+    EXPECT_EQ(escape.Seen, QStringLiteral("历史分时数据"));
+    // The history window's chart used to take Escape: the window stayed open.
+    EXPECT_FALSE(gaveUp);
+    EXPECT_FALSE(history.isVisible());
+    // The Escape closed only the history window: the chart view stays.
+    EXPECT_TRUE(ChartShown());
+}
+
+TEST_F(TraderKeys, AClickOnAMiniChartOnlyOpensItsProduct) {
+    TForm1& f = Form();
+    QLabel* const pictures[4] = {f.Image8, f.Image10, f.Image11, f.Image12};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        TGP& mini = *f.MiniCharts()[i];
+        ASSERT_TRUE(WaitFor([&] { return mini.FsPricePane->BarCount() > 0; }));
+        ASSERT_FALSE(ChartShown());
+        // The screen finds the clear picture under the chart's centre.
+        const QPoint centre = mini.mapTo(&f, mini.rect().center());
+        ASSERT_EQ(f.childAt(centre), pictures[i]);
+        const bool crosshair = mini.GetShowCursor();
+        const bool pricePane = mini.FsPricePane->IsCurrentPane;
+        const bool lowerPane = mini.FsLowerPane->IsCurrentPane;
+        QTest::mouseClick(Screen(), Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(ChartShown());
+        EXPECT_EQ(f.GP1->StkLabel,
+                  f.ProductList->Stocks(f.OverlayTags[i]).Head.StockCode.text());
+        Press(Qt::Key_Escape);
+        ASSERT_FALSE(ChartShown());
+        // The press went through the picture and switched the mini chart's crosshair on: its
+        // header lost 均价 and CLOSE and its lower window its values.
+        EXPECT_EQ(mini.GetShowCursor(), crosshair);
+        EXPECT_EQ(mini.FsPricePane->IsCurrentPane, pricePane);
+        EXPECT_EQ(mini.FsLowerPane->IsCurrentPane, lowerPane);
+        EXPECT_EQ(mini.MouseDownX, -1);
+    }
+    // The right button still opens the picture's product menu.
+    const QPoint first = f.MiniChart1->mapTo(&f, f.MiniChart1->rect().center());
+    QTest::mouseClick(Screen(), Qt::RightButton, {}, first);
+    EXPECT_TRUE(f.pmenufs1->isVisible());
+    f.pmenufs1->hide();
 }
 
 } // namespace

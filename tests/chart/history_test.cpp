@@ -1,11 +1,16 @@
 // The history time-share window against the loopback peer: a past day requested, parsed, run and
-// painted; days without data; late answers; the texts it is handed.
+// painted; days without data; late answers; the texts it is handed; the keys that close it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 #include "chart/chartrequests.h"
 #include "chart/fsshow.h"
@@ -253,6 +258,54 @@ TEST_F(HistoryWindowTest, LongCodeAndDateAreCutTo255Characters) {
     EXPECT_EQ(m_peer.Requests()[0].Path,
               "/" + code.left(255).toStdString() + "/" + date.left(255).toStdString());
     EXPECT_EQ(chart->StkLabel, code.left(255));
+}
+
+TEST_F(HistoryWindowTest, EscapeAltF4OrACloseRequestClosesIt) {
+    ASSERT_TRUE(openModal(QStringLiteral("GOLD"), QStringLiteral("20130716"),
+                          QStringLiteral("1285.4"), [&] { return day() == 20130716; }));
+    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [this, k, modifiers] { QTest::keyClick(window->windowHandle(), k, modifiers); };
+    };
+    const struct {
+        const char* name;
+        std::vector<std::function<void()>> steps; // keys go where the window's focus is
+        bool closes;
+    } cases[] = {
+        // Escape and Alt+F4 used to leave the window open: the chart inside took them.
+        {"Escape", {key(Qt::Key_Escape)}, true},
+        {"Escape with the keyboard crosshair on",
+         {key(Qt::Key_Right), [this] { EXPECT_TRUE(chart->GetShowCursor()); },
+          key(Qt::Key_Escape)},
+         true},
+        {"Alt+F4", {key(Qt::Key_F4, Qt::AltModifier)}, true},
+        {"a key the chart uses", {key(Qt::Key_Right), key(Qt::Key_Left)}, false},
+        {"a close request", {[this] { window->windowHandle()->close(); }}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->SetShowCursor(false);
+        bool chartFocused = false;
+        bool gaveUp = false;
+        QTimer act;
+        act.setSingleShot(true);
+        QObject::connect(&act, &QTimer::timeout, window.get(), [&] {
+            chartFocused = QApplication::focusWidget() == chart;
+            for (const auto& step : c.steps)
+                step();
+        });
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, window.get(), [&] {
+            gaveUp = true;
+            window->reject();
+        });
+        act.start(50);
+        giveUp.start(1000);
+        window->exec();
+        EXPECT_TRUE(chartFocused);
+        EXPECT_EQ(gaveUp, !c.closes);
+        EXPECT_FALSE(window->isVisible());
+    }
 }
 
 } // namespace

@@ -1,15 +1,25 @@
 // The chart's mouse: window selection, board-edge and K-line drags, placing drawn lines anchor
 // by anchor (two, three and one anchor, the text note), hovering, selecting, dragging and
-// deleting them, the tab strips and the context menu on release.
+// deleting them, the tab strips, the context menu on release, and presses whose release a modal
+// window takes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "chart/addstring.h"
 #include "chart/flatgp.h"
+#include "chart/fsshow.h"
 #include "chart/gp.h"
 #include "chart/hitregion.h"
 #include "chart/modalrunner.h"
@@ -412,6 +422,185 @@ TEST_F(ChartMouse, ContextMenuOpensOnTheRightButtonsRelease) {
     EXPECT_FALSE(click(Qt::LeftButton, {120, 80}));
     chart.SetShowMenu(false);
     EXPECT_FALSE(click(Qt::RightButton, {130, 90}));
+}
+
+// The window system's left button over one window: every event goes the platform's way
+// (modal windows block it, double clicks come from the time stamps), carrying the buttons held.
+class ScreenMouse {
+public:
+    explicit ScreenMouse(QWindow* window) : m_window(window) {}
+    // `quick`: right after the event before (a double click's second press).
+    void press(QPoint at, bool quick = false) {
+        m_held = Qt::LeftButton;
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, quick ? 1 : kApartMs);
+    }
+    // Where the pointer is.
+    void release() {
+        m_held = Qt::NoButton;
+        send(QEvent::MouseButtonRelease, m_at, Qt::LeftButton, 1);
+    }
+    void move(QPoint at) { send(QEvent::MouseMove, at, Qt::NoButton, 1); }
+
+private:
+    // Far enough apart that two presses make no double click.
+    static constexpr int kApartMs = 2000;
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton button, int afterMs) {
+        m_at = at;
+        QTest::lastMouseTimestamp += afterMs;
+        qt_handleMouseEvent(m_window, at, m_window->mapToGlobal(QPointF(at)), m_held, button,
+                            type, Qt::NoModifier, QTest::lastMouseTimestamp);
+        QCoreApplication::processEvents();
+    }
+    QWindow* m_window;
+    Qt::MouseButtons m_held = Qt::NoButton;
+    QPoint m_at;
+};
+
+// The chart on screen in a working folder of its own, with the history window installed.
+class ChartOnScreen : public ChartMouse {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        m_previousHistory = SetHistoryWindow(&history);
+        history.HisChart->FsServer = QStringLiteral("127.0.0.1:9");
+        ChartMouse::SetUp();
+        ASSERT_NE(chart.windowHandle(), nullptr);
+    }
+    void TearDown() override {
+        SetHistoryWindow(m_previousHistory);
+        QDir::setCurrent(m_previous);
+    }
+    // The middle of tab `name` on the tab bar.
+    QPoint tab(const QString& name) {
+        chart.Paint();
+        int x = 0;
+        for (int i = 0; i < chart.TabList.Count(); ++i) {
+            const int w = chart.TabWidths[static_cast<size_t>(i)];
+            if (chart.TabList[i] == name)
+                return {x + w / 2, KLineChart::Height - chart.TabBarHeight / 2};
+            x += w;
+        }
+        ADD_FAILURE() << "no tab " << name.toStdString();
+        return {};
+    }
+
+    RecordingMessageSink sink;
+    ScopedMessageSink scopedSink{&sink};
+    Tflsfs history;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+    Tflsfs* m_previousHistory = nullptr;
+};
+
+TEST_F(ChartOnScreen, APressThatOpensAModalWindowLeavesNoPressBehind) {
+    ScreenMouse mouse(chart.windowHandle());
+    // A click on 模板, then a press on the template tab `name`.
+    const auto templateTab = [&](const QString& name) {
+        mouse.press(tab(QStringLiteral("模板")));
+        mouse.release();
+        mouse.press(tab(name));
+    };
+    // Aims the crosshair at day bar 70, inside its body (strictly between low and high).
+    const int dayBar = 70;
+    const auto aimAtTheDayBar = [&] {
+        const TGS& main = *chart.Panes[0];
+        const double low = main.FindVariable(QStringLiteral("low"))->Values[dayBar];
+        const double high = main.FindVariable(QStringLiteral("high"))->Values[dayBar];
+        const LineLayout l = layout();
+        const int x = *l.anchorX(dayBar) + 2;
+        for (int y = *l.anchorY(static_cast<float>(high)) - 30;
+             y < *l.anchorY(static_cast<float>(low)) + 30; ++y) {
+            mouse.move({x, y});
+            if (main.CursorBar == dayBar && low < main.CursorPrice && main.CursorPrice < high)
+                return QPoint(x, y);
+        }
+        ADD_FAILURE() << "no point inside the bar";
+        return QPoint(x, 0);
+    };
+    const struct {
+        const char* name;
+        QString window;
+        std::function<void()> open; // ends with the press whose release the window takes
+    } cases[] = {
+        {"tab 另存", QStringLiteral("另存指标模板"), [&] { templateTab(QStringLiteral("另存")); }},
+        {"tab 管理", QStringLiteral("指标模板管理"), [&] { templateTab(QStringLiteral("管理")); }},
+        {"double click on a day bar", QStringLiteral("历史分时数据"),
+         [&] {
+             chart.LeftBar = 40;
+             chart.SetShowCursor(false);
+             // One click shows the crosshair, the double click opens the day under it.
+             mouse.press({300, 150});
+             mouse.release();
+             const QPoint at = aimAtTheDayBar();
+             mouse.press(at);
+             mouse.release();
+             mouse.press(at, true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart.MouseDownX = chart.MouseDownY = -1;
+        chart.TabList.SetText(chart.IndicatorTabText);
+        chart.TabMode = QStringLiteral("b");
+        // While the window shows, the button goes up over the blocked chart; then the window is
+        // cancelled.
+        QString seen;
+        QTimer cancel;
+        cancel.setInterval(10);
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (modal == nullptr || !modal->isVisible())
+                return;
+            cancel.stop();
+            seen = modal->windowTitle();
+            mouse.release();
+            modal->reject();
+        });
+        cancel.start();
+        c.open();
+        history.Timer1.stop();
+        EXPECT_EQ(seen, c.window);
+        // The press used to stay behind (MouseDownX at the press), or half of it after the
+        // history window (MouseDownY).
+        EXPECT_EQ(chart.MouseDownX, -1);
+        EXPECT_EQ(chart.MouseDownY, -1);
+        // A sweep with no button held: it used to scroll one bar per 10 pixels.
+        chart.LeftBar = 40;
+        for (int x = 200; x <= 700; x += 25)
+            mouse.move({x, 150});
+        EXPECT_EQ(chart.LeftBar, 40);
+        EXPECT_EQ(chart.CursorX, 700);
+    }
+}
+
+TEST_F(ChartOnScreen, OnlyAMoveWithTheButtonHeldDrags) {
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, chart.mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart, &event);
+    };
+    const struct {
+        const char* name;
+        Qt::MouseButtons held;
+        int leftBar;
+    } cases[] = {
+        {"button held: the drag scrolls", Qt::LeftButton, 20},
+        // The release went elsewhere: a sweep with the button up used to scroll all the same.
+        {"button up, release never seen", Qt::NoButton, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart.LeftBar = 40;
+        send(QEvent::MouseButtonPress, {300, 150}, Qt::LeftButton);
+        for (int x = 320; x <= 500; x += 20)
+            send(QEvent::MouseMove, {x, 150}, c.held);
+        EXPECT_EQ(chart.LeftBar, c.leftBar);
+        send(QEvent::MouseButtonRelease, {500, 150}, Qt::NoButton);
+    }
 }
 
 } // namespace
