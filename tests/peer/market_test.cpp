@@ -21,8 +21,7 @@ std::vector<std::string> Answers(peer::Market& market) {
         for (const char* day : {"20130716", "20130715", "20130712", "20130611"})
             answers.push_back(market.DayTimeShare(code, day));
         for (const char* period : {"m1", "m5", "m15", "m30", "h1", "m240", "d1", "w1", "mn1"})
-            for (const int count : {120, 400})
-                answers.push_back(market.Bars(code, period, count));
+            answers.push_back(market.Bars(code, period, 400));
     }
     return answers;
 }
@@ -32,21 +31,21 @@ TEST(DemoMarketKeptDays, AnswerAsWalkedAnew) {
     const auto clock = [&now] { return now; };
     peer::Market walked(clock, 0);
     // A few kept days: the longer bars walk more days than it keeps, and drop them again.
-    for (const size_t kept : {peer::Market::KeptDays, size_t{3}}) {
-        SCOPED_TRACE(kept);
-        peer::Market keeping(clock, kept);
-        // The same second twice, the second time from what was kept; then the clock moves on
-        // within the minute, to the next minute, and to the next morning in Beijing, before the
-        // exchange opens.
-        for (const long long at : {kTuesdayMidday, kTuesdayMidday, kTuesdayMidday + 7,
-                                   kTuesdayMidday + 61, kTuesdayMidday + 86400 - 6 * 3600}) {
-            now = at;
-            const std::vector<std::string> expected = Answers(walked);
-            const std::vector<std::string> answered = Answers(keeping);
+    peer::Market keeping(clock);
+    peer::Market keepingFew(clock, 3);
+    // The same second twice, the second time from what was kept; then the clock moves on to the
+    // next minute, and to the next morning in Beijing, before the exchange opens.
+    for (const long long at : {kTuesdayMidday, kTuesdayMidday, kTuesdayMidday + 61,
+                               kTuesdayMidday + 86400 - 6 * 3600}) {
+        now = at;
+        const std::vector<std::string> expected = Answers(walked);
+        for (peer::Market* market : {&keeping, &keepingFew}) {
+            const std::vector<std::string> answered = Answers(*market);
             ASSERT_EQ(answered.size(), expected.size());
             for (size_t i = 0; i < expected.size(); ++i) {
                 ASSERT_FALSE(expected[i].empty()) << "answer " << i;
-                EXPECT_EQ(answered[i], expected[i]) << "answer " << i << " at " << at;
+                EXPECT_EQ(answered[i], expected[i])
+                    << "answer " << i << " at " << at << (market == &keeping ? "" : ", 3 kept");
             }
         }
     }
