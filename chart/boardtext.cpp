@@ -1,5 +1,8 @@
 #include "chart/boardtext.h"
 
+#include <algorithm>
+#include <array>
+
 #include "chart/chartformat.h"
 #include "platform/delphi.h"
 
@@ -9,6 +12,11 @@ const QString kStock = QStringLiteral("0904");
 constexpr size_t kLevels = 5;
 constexpr size_t kSellBase = 5;
 constexpr int kTickTimeChars = 8;
+constexpr int kTickTimeX = 2;
+constexpr int kTickPriceX = 60;
+constexpr int kTickChangeMargin = 5;
+// The least room between two texts of a tick row.
+constexpr int kTickGap = 4;
 
 TColor quoteColour(double value, double prevClose) {
     return value > prevClose ? board::QuoteUp : board::QuoteDown;
@@ -151,4 +159,64 @@ BoardTickLine BoardTickRow(std::span<const gpfblist> ticks, size_t index, const 
         row.ChangeColor = levelColour(tick.Price, before);
     }
     return row;
+}
+
+namespace {
+
+// One text of a tick row: where it would stand alone, its width, where it goes.
+struct RowSpan {
+    int Want = 0;
+    int Width = 0;
+    int Left = 0;
+};
+
+// Lays the spans out left to right: each at its own place unless that comes too close to the one
+// before; then the ones past `right` move back left. False when they cannot all keep their gaps.
+bool laidOut(std::span<RowSpan> spans, int right) {
+    for (size_t i = 0; i < spans.size(); ++i) {
+        spans[i].Left = spans[i].Want;
+        if (i > 0)
+            spans[i].Left =
+                std::max(spans[i].Left, spans[i - 1].Left + spans[i - 1].Width + kTickGap);
+    }
+    int limit = right;
+    for (size_t i = spans.size(); i-- > 1;) {
+        spans[i].Left = std::min(spans[i].Left, limit - spans[i].Width);
+        limit = spans[i].Left - kTickGap;
+    }
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].Left < spans[i - 1].Left + spans[i - 1].Width + kTickGap)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TickRowPlaces BoardTickRowPlaces(int boardWidth, const TickRowWidths& widths) {
+    const int right = boardWidth - kTickChangeMargin;
+    bool volume = widths.Volume > 0;
+    bool change = widths.Change > 0;
+    for (;;) {
+        std::array<RowSpan, 4> row{RowSpan{kTickTimeX, widths.Time},
+                                   RowSpan{kTickPriceX, widths.Price}};
+        size_t n = 2;
+        if (volume)
+            row[n++] = RowSpan{3 * boardWidth / 4 - widths.Volume, widths.Volume};
+        if (change)
+            row[n++] = RowSpan{right - widths.Change, widths.Change};
+        const bool fits = laidOut(std::span(row.data(), n), right);
+        if (fits || n == 2) {
+            TickRowPlaces places{row[0].Left, row[1].Left, std::nullopt, std::nullopt};
+            // Too narrow for time and price: the price follows the time past the edge.
+            if (!fits)
+                places.Price = std::max(row[1].Want, row[0].Left + row[0].Width + kTickGap);
+            if (volume)
+                places.Volume = row[2].Left;
+            if (change)
+                places.Change = row[n - 1].Left;
+            return places;
+        }
+        // Leave out the change, then the volume, until the row fits.
+        (change ? change : volume) = false;
+    }
 }

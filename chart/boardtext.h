@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -85,3 +86,26 @@ struct BoardTickLine {
 };
 BoardTickLine BoardTickRow(std::span<const gpfblist> ticks, size_t index, const GP::GPINFO& info,
                            const QString& priceFormat);
+
+// Widths in pixels of one tick row's texts: the time and the price whole, the volume and the
+// change without the blanks before them; 0 for a text the row does not have.
+struct TickRowWidths {
+    int Time = 0;
+    int Price = 0;
+    int Volume = 0;
+    int Change = 0;
+};
+// Left edges of a tick row's texts, of the volume and the change their drawn parts; no value for
+// a text left out.
+struct TickRowPlaces {
+    int Time = 0;
+    int Price = 0;
+    std::optional<int> Volume;
+    std::optional<int> Change;
+};
+// Where a tick row's texts go on a board `boardWidth` wide. Where they fit, the columns: time at
+// 2, price at 60, volume ending at 3/4 of the width, change ending 5 short of the edge. A text
+// that would come closer than a few pixels to the one before moves right, and a row running past
+// the change's edge moves back left; a row too wide for the board leaves out the change, then the
+// volume, and then lets the price run past the edge after the time.
+TickRowPlaces BoardTickRowPlaces(int boardWidth, const TickRowWidths& widths);

@@ -16,10 +16,6 @@ constexpr int kBoardFontSize = 12;
 const QString kValueFace = QStringLiteral("System");
 constexpr int kTitleTop = 6;
 constexpr int kTitleGap = 12;
-constexpr int kTickPriceX = 60;
-constexpr int kTickTimeX = 2;
-constexpr int kTickPriceGap = 4;
-constexpr int kTickChangeMargin = 5;
 constexpr int kValueMargin = 3;
 constexpr int kTabPadding = 6;
 constexpr int kTabTextTop = 3;
@@ -186,21 +182,30 @@ void TGP::paintBoardTicks(ICanvas& canvas, int y, int rh) {
     const TFont labelFont = canvas.Font();
     canvas.Font().Name = kValueFace;
     const std::span<const gpfblist> ticks(TickList);
+    // The width of a right-aligned text's drawn part, without the blanks before it.
+    const auto drawn = [&canvas](const QString& text) {
+        qsizetype blanks = 0;
+        while (blanks < text.size() && text[blanks] == u' ')
+            ++blanks;
+        return canvas.TextWidth(text.mid(blanks));
+    };
     for (int k = 0; k < shown.Count; ++k) {
         const size_t i = static_cast<size_t>(shown.First + k);
         const BoardTickLine row = BoardTickRow(ticks, i, BoardInfo, PriceFormat);
         const int yy = y + k * rh;
+        const int volume = drawn(row.Volume);
+        const int change = drawn(row.Change);
+        const TickRowPlaces at = BoardTickRowPlaces(
+            BoradWidth, TickRowWidths{canvas.TextWidth(row.Time), canvas.TextWidth(row.Price),
+                                      volume, change});
         canvas.Font().Color = board::TickTime;
-        canvas.TextOut(kTickTimeX, yy, row.Time);
+        canvas.TextOut(at.Time, yy, row.Time);
         canvas.Font().Color = row.PriceColor;
-        // A face wider than the board was laid out for pushes the price right of the time.
-        const int priceX =
-            std::max(kTickPriceX, kTickTimeX + canvas.TextWidth(row.Time) + kTickPriceGap);
-        canvas.TextOut(priceX, yy, row.Price);
-        if (!row.Volume.isEmpty())
-            rightAligned(canvas, 3 * BoradWidth / 4, yy, row.Volume, board::Volume);
-        if (!row.Change.isEmpty())
-            rightAligned(canvas, BoradWidth - kTickChangeMargin, yy, row.Change, row.ChangeColor);
+        canvas.TextOut(at.Price, yy, row.Price);
+        if (at.Volume)
+            rightAligned(canvas, *at.Volume + volume, yy, row.Volume, board::Volume);
+        if (at.Change)
+            rightAligned(canvas, *at.Change + change, yy, row.Change, row.ChangeColor);
     }
     canvas.Font() = labelFont;
 }

@@ -1,6 +1,7 @@
 #include "marketdata/cachefiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -42,6 +43,15 @@ QByteArray ReadCacheFile(const QString& path) {
 
 bool WriteCacheFile(const QString& path, QByteArrayView bytes) {
     return writeFile(QFile::encodeName(path), bytes, O_TRUNC);
+}
+
+bool EmptyCacheFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    // Truncating writes the file's times to the disk even when it holds nothing.
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
+        return true;
+    return writeFile(name, {}, O_TRUNC);
 }
 
 bool AppendCacheFile(const QString& path, QByteArrayView bytes) {

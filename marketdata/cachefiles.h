@@ -15,6 +15,9 @@ inline QString CacheFolder() {
 QByteArray ReadCacheFile(const QString& path);
 // Replaces the file with `bytes`; false when it cannot be written.
 bool WriteCacheFile(const QString& path, QByteArrayView bytes);
+// Leaves the file empty, creating it when missing; a file already empty is not written again.
+// False when it cannot be emptied.
+bool EmptyCacheFile(const QString& path);
 // Appends `bytes` to the end of the file, creating it when missing; false on failure.
 bool AppendCacheFile(const QString& path, QByteArrayView bytes);
 // The same for a path already in the file system's encoding.

@@ -125,7 +125,7 @@ void Tcpdata::ResponseReceived(const AsyncReply& reply) {
 
 void Tcpdata::clearPosition(int index) const {
     for (int n = kFirstClearedFile; n <= kLastClearedFile; ++n)
-        WriteCacheFile(ItemCachePath(index, n), {});
+        EmptyCacheFile(ItemCachePath(index, n));
 }
 
 namespace {

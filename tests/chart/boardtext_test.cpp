@@ -1,12 +1,18 @@
 // Texts, colours and rows of the info board: price formats, tick times, the quote block, the
-// book, the tick rows shown.
+// book, the tick rows shown and where a tick row's texts go, on paper and as painted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "chart/boardtext.h"
+#include "chartfixture.h"
 #include "chartsupport.h"
 #include "platform/delphi.h"
+#include "platform/rastercanvas.h"
 
 namespace {
 
@@ -163,6 +169,123 @@ TEST(BoardText, TickRowFigures) {
     EXPECT_EQ(BoardTickRow(ticks, 2, info, f).ChangeColor, board::Down);
     // No volume column outside "2409" and stocks.
     EXPECT_TRUE(BoardTickRow(ticks, 1, quote("2407", 1000, 1001), f).Volume.isEmpty());
+}
+
+// Where a tick row's texts go, by their widths; a board 220 wide (the working screen's): price at
+// 60, volume ending at 165, change ending at 215, four pixels at least between two texts.
+TEST(BoardText, TickRowTextsKeepApart) {
+    constexpr int kGap = 4;
+    struct Case {
+        const char* what;
+        int board;
+        TickRowWidths widths;
+        TickRowPlaces places;
+    };
+    const std::nullopt_t none = std::nullopt;
+    const Case cases[] = {
+        {"narrow: the columns", 220, {50, 45, 30, 30}, {2, 60, 135, 185}},
+        {"wide time pushes the price", 220, {70, 45, 30, 30}, {2, 76, 135, 185}},
+        {"wide price pushes the volume", 220, {50, 75, 30, 30}, {2, 60, 139, 185}},
+        {"wider price moves back left of its column", 220, {50, 90, 30, 30}, {2, 57, 151, 185}},
+        {"widest price leaves no room for the change", 220, {50, 105, 30, 30}, {2, 60, 169, none}},
+        {"wide volume moves right", 220, {50, 45, 62, 30}, {2, 60, 109, 185}},
+        // The first tick of an exchange instrument: its volume is the day's; no change. The
+        // volume used to start at 103, under the price.
+        {"first tick: wide time and volume", 220, {62, 50, 62, 0}, {2, 68, 122, none}},
+        {"wide change pulls the volume left", 220, {50, 45, 30, 60}, {2, 60, 121, 155}},
+        {"all wide", 220, {70, 65, 62, 50}, {2, 76, 145, none}},
+        {"too narrow for all three", 120, {50, 45, 30, 30}, {2, 60, none, none}},
+        {"too narrow for the price", 80, {70, 45, 30, 30}, {2, 76, none, none}},
+        {"a wide price alone moves left of its column", 120, {30, 75, 0, 0}, {2, 40, none, none}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TickRowPlaces at = BoardTickRowPlaces(c.board, c.widths);
+        EXPECT_EQ(at.Time, c.places.Time);
+        EXPECT_EQ(at.Price, c.places.Price);
+        EXPECT_EQ(at.Volume, c.places.Volume);
+        EXPECT_EQ(at.Change, c.places.Change);
+        // Left to right with a gap between any two texts; the volume and change on the board.
+        int end = at.Time + c.widths.Time;
+        EXPECT_GE(at.Price, end + kGap);
+        end = at.Price + c.widths.Price;
+        for (const auto& [left, width] : {std::pair(at.Volume, c.widths.Volume),
+                                          std::pair(at.Change, c.widths.Change)}) {
+            if (!left)
+                continue;
+            EXPECT_GE(*left, end + kGap);
+            end = *left + width;
+            EXPECT_LE(end, c.board - 5);
+        }
+    }
+}
+
+// What a pixel of the tick list belongs to, by its colour on the black board.
+enum class Ink { None, Time, Price, Volume };
+Ink inkOf(QRgb rgb) {
+    const int r = qRed(rgb), g = qGreen(rgb), b = qBlue(rgb);
+    const int m = std::max({r, g, b});
+    if (m < 64)
+        return Ink::None; // background, or too faint an edge to tell
+    const auto high = [m](int v) { return 4 * v > 3 * m; };
+    const auto low = [m](int v) { return 4 * v < m; };
+    if (high(r) && high(g) && high(b))
+        return Ink::Time;
+    if (high(r) && high(g) && low(b))
+        return Ink::Volume;
+    if ((high(r) && low(g) && low(b)) || (low(r) && high(g) && low(b)))
+        return Ink::Price;
+    return Ink::None;
+}
+
+// The first tick of AuTD and AgTD on the working screen's board, as painted: the columns of its
+// time, price and day volume, found by their colours, keep apart. The price used to run into the
+// volume ("267.8363755").
+TEST(Board, FirstTickTextsDoNotOverlapWhenPainted) {
+    struct Case {
+        const char* code;
+        float prevClose;
+        float price;
+        float volume;
+    };
+    for (const Case& c : {Case{"AuTD", 262.35F, 267.83F, 1363755}, Case{"AgTD", 4102, 4131, 2863755},
+                          Case{"AuTD", 270, 267.83F, 63755}}) {
+        SCOPED_TRACE(c.code);
+        KLineChart fixture(30, true);
+        TGP& chart = fixture.chart;
+        chart.SetBoradWidth(220);
+        chart.StkLabel = QString::fromLatin1(c.code);
+        chart.BoardInfo.MarketType = QStringLiteral("2409");
+        chart.BoardInfo.PrevClosePrice = c.prevClose;
+        chart.BoardInfo.LastPrice = c.price;
+        chart.TickList = {{QStringLiteral("10:15:00"), c.price, c.volume, {}}};
+        chart.Paint();
+
+        // The row from the list's top down to the next row's place.
+        QImage measure(8, 8, QImage::Format_RGB32);
+        RasterCanvas canvas(measure);
+        canvas.Font() = chart.BoardFont;
+        canvas.Font().Size = 12;
+        const int rh = canvas.TextHeight(QStringLiteral("88")) + 2;
+        struct Columns {
+            int left = INT_MAX, right = -1;
+        } columns[4];
+        for (int y = chart.BoardListTop - 1; y < chart.BoardListTop - 2 + rh; ++y)
+            for (int x = chart.ChartWidth; x < chart.ChartWidth + chart.BoradWidth; ++x) {
+                Columns& ink = columns[static_cast<int>(inkOf(chart.OffscreenBitmap.pixel(x, y)))];
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+            }
+        const Columns& time = columns[static_cast<int>(Ink::Time)];
+        const Columns& price = columns[static_cast<int>(Ink::Price)];
+        const Columns& volume = columns[static_cast<int>(Ink::Volume)];
+        ASSERT_GE(time.right, 0);
+        ASSERT_GE(price.right, 0);
+        ASSERT_GE(volume.right, 0);
+        EXPECT_LT(time.right, price.left);
+        EXPECT_LT(price.right, volume.left);
+        EXPECT_LT(volume.right, chart.ChartWidth + chart.BoradWidth);
+    }
 }
 
 } // namespace

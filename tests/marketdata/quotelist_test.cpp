@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include <QFileInfo>
+
 #include "marketdata/textlines.h"
 #include "platform/daytime.h"
 
@@ -23,8 +25,18 @@ TEST_F(QuoteListTest, FirstAnswerEmptiesOldFilesThenLogsTickAndMinute) {
     WriteFile(QStringLiteral("data/hcdata0-54.txt"), "OLD,tick\r\n");
     WriteFile(QStringLiteral("data/hcdata0-85.txt"), "old day\r\n");
     WriteFile(QStringLiteral("data/hcdata0-39.txt"), "keep\r\n");
+    // An empty one is left as it is: it used to be written again, 51 files a position per run.
+    const QString empty = Tcpdata::ItemCachePath(0, 60);
+    WriteFile(empty, "");
+    const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
     const QByteArray gold = QuoteLineOf("GOLD", "1285.5", "10:15:30");
     store.ParseQuoteList(list({gold}));
+    EXPECT_EQ(QFileInfo(empty).lastModified().toUTC(), longAgo);
 
     EXPECT_EQ(store.ItemCount, 1);
     EXPECT_EQ(tickLog(0), gold + "\r\n");

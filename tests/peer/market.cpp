@@ -245,7 +245,7 @@ struct Market::Moment {
 
 Market::Market() : Market([] { return static_cast<long long>(std::time(nullptr)); }) {}
 
-Market::Market(Clock clock) : m_clock(std::move(clock)) {
+Market::Market(Clock clock, size_t keptDays) : m_clock(std::move(clock)), m_keptDays(keptDays) {
     for (const Seed& s : kSeeds) {
         Instrument item;
         item.Code = s.code;
@@ -303,9 +303,11 @@ Market::Moment Market::momentOf(const Instrument& item, long long utc) const {
     return {today, index, static_cast<int>(secondOfDay % 60)};
 }
 
+namespace {
+
 // The whole session of a day: a walk bent so that it runs from the previous close to the day's
 // close, cut into minutes on the instrument's price grid.
-std::vector<Candle> Market::dayMinutes(const Instrument& item, long long day) const {
+std::vector<Candle> walkDay(const Instrument& item, long long day) {
     const int count = sessionMinutes(item);
     const double sigma = item.Base * (exchangeClock(item) ? kExchangeMinuteMove : kMinuteMove);
     const double open = closeOf(item, previousTradingDay(day));
@@ -332,22 +334,47 @@ std::vector<Candle> Market::dayMinutes(const Instrument& item, long long day) co
     return minutes;
 }
 
+} // namespace
+
+// Every answer cuts its minutes from a day's walk, and a walk costs a few pow calls a minute: a
+// day is walked once while it stays among the last kept.
+Market::Minutes Market::dayMinutes(const Instrument& item, long long day) const {
+    const DayKey key(static_cast<size_t>(&item - m_items.data()), day);
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto found = m_minutes.find(key); found != m_minutes.end())
+            return found->second;
+    }
+    auto walked = std::make_shared<const std::vector<Candle>>(walkDay(item, day));
+    if (m_keptDays == 0)
+        return walked;
+    std::lock_guard lock(m_mutex);
+    if (!m_minutes.emplace(key, walked).second)
+        return walked; // another thread walked it meanwhile, to the same minutes
+    m_walked.push_back(key);
+    if (m_walked.size() > m_keptDays) {
+        m_minutes.erase(m_walked.front());
+        m_walked.pop_front();
+    }
+    return walked;
+}
+
 Candle Market::daySummary(const Instrument& item, long long day) const {
-    const std::pair key(static_cast<size_t>(&item - m_items.data()), day);
+    const DayKey key(static_cast<size_t>(&item - m_items.data()), day);
     {
         std::lock_guard lock(m_mutex);
         if (const auto found = m_days.find(key); found != m_days.end())
             return found->second;
     }
-    const Candle summary = joined(dayMinutes(item, day));
+    const Candle summary = joined(*dayMinutes(item, day));
     std::lock_guard lock(m_mutex);
     m_days.emplace(key, summary);
     return summary;
 }
 
 std::vector<Candle> Market::visibleMinutes(const Instrument& item, const Moment& at) const {
-    std::vector<Candle> minutes = dayMinutes(item, at.Day);
-    minutes.resize(static_cast<size_t>(at.Minute) + 1);
+    const Minutes day = dayMinutes(item, at.Day);
+    std::vector<Candle> minutes(day->begin(), day->begin() + at.Minute + 1);
     minutes.back() = partialMinute(minutes.back(), at.Second, item.Decimals);
     return minutes;
 }
@@ -448,7 +475,7 @@ std::string Market::DayTimeShare(const std::string& code, const std::string& day
         return timeShare(*item, at.Day, visibleMinutes(*item, at));
     if (*asked > at.Day || weekend(*asked))
         return {}; // no trading on past weekends, nothing yet of days to come
-    return timeShare(*item, *asked, dayMinutes(*item, *asked));
+    return timeShare(*item, *asked, *dayMinutes(*item, *asked));
 }
 
 std::string Market::Bars(const std::string& code, const std::string& suffix, int count) {
@@ -466,8 +493,10 @@ std::string Market::Bars(const std::string& code, const std::string& suffix, int
     if (period->minutes > 0) {
         const int n = period->minutes;
         for (; day > oldest && lines.size() < wanted; day = previousTradingDay(day)) {
-            const std::vector<Candle> minutes =
-                day == at.Day ? visibleMinutes(*item, at) : dayMinutes(*item, day);
+            const Minutes kept = day == at.Day ? nullptr : dayMinutes(*item, day);
+            const std::vector<Candle> running = kept ? std::vector<Candle>()
+                                                     : visibleMinutes(*item, at);
+            const std::vector<Candle>& minutes = kept ? *kept : running;
             const std::string date = dateText(day);
             std::vector<std::string> dayLines;
             Candle bar;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -38,10 +40,14 @@ struct Candle {
 class Market {
 public:
     using Clock = std::function<long long()>; // seconds since 1970, UTC
+    // Days whose minutes are kept once walked, the oldest walked dropped first.
+    static constexpr size_t KeptDays = 512;
 
     // A market on the wall clock.
     Market();
-    explicit Market(Clock clock);
+    // A market on `clock` keeping the minutes of at most `keptDays` days (0: walks every day
+    // anew at every answer).
+    explicit Market(Clock clock, size_t keptDays = KeptDays);
 
     // The quote list at the current second: one 34-field line per instrument, CR LF after each.
     std::string QuoteList();
@@ -71,9 +77,11 @@ public:
 
 private:
     struct Moment;
+    using Minutes = std::shared_ptr<const std::vector<Candle>>;
+    using DayKey = std::pair<size_t, long long>; // instrument's index, day
     const Instrument* find(const std::string& code) const;
     Moment momentOf(const Instrument& item, long long utc) const;
-    std::vector<Candle> dayMinutes(const Instrument& item, long long day) const;
+    Minutes dayMinutes(const Instrument& item, long long day) const;
     Candle daySummary(const Instrument& item, long long day) const;
     std::vector<Candle> visibleMinutes(const Instrument& item, const Moment& at) const;
     std::string quoteLine(const Instrument& item, long long utc) const;
@@ -83,8 +91,11 @@ private:
     Clock m_clock;
     long long m_ahead = 0; // seconds added by Step
     std::vector<Instrument> m_items;
-    mutable std::mutex m_mutex; // guards m_days and m_ahead
-    mutable std::map<std::pair<size_t, long long>, Candle> m_days;
+    size_t m_keptDays = KeptDays;
+    mutable std::mutex m_mutex; // guards m_days, m_minutes, m_walked and m_ahead
+    mutable std::map<DayKey, Candle> m_days;
+    mutable std::map<DayKey, Minutes> m_minutes;
+    mutable std::deque<DayKey> m_walked; // keys of m_minutes, oldest first
 };
 
 } // namespace peer
