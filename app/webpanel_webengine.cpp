@@ -1,4 +1,5 @@
-// The web panel on Qt WebEngine: the view is made at the first navigation and fills the host.
+// The web panel on Qt WebEngine: the view is made at the first navigation and fills the host
+// from a window of its own.
 
 #include "webpanel.h"
 
@@ -70,9 +71,8 @@ protected:
 
 private:
     // Starting the browser costs time and memory, so it waits until a page is wanted. The page
-    // loads before the window is made: the view then holds its drawing surface, and the window
-    // is made for composition from the start (made before, it would be made anew, out of its
-    // container).
+    // loads before the window is made, so the window is made for composition from the start;
+    // made earlier, it would be made anew outside its container.
     void makeView(const QString& url) {
         if (!m_host)
             return;
