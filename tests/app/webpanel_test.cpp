@@ -45,6 +45,9 @@ TEST(WebPanelTest, NavigatingAfterTheHostIsGoneOpensNoWindow) {
 // used to switch that whole window to composition through OpenGL for good, and each ticker step
 // then composed all of it (scripts/measure-idle-cpu measures the cost on a real display).
 TEST(WebPanelTest, TheBrowserGoesBackAndKeepsOutOfTheHostsWindow) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the browser's own library frees with a size it did not allocate with";
+#endif
     peer::Peer peer;
     const QString site = u"http://127.0.0.1:" + QString::number(peer.Start());
     QWidget window;
