@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QStringList>
 
 #include "app/alignpanel.h"
@@ -198,6 +199,10 @@ public:
     }
     // The web panel on pwebp; null before login.
     std::unique_ptr<WebPanel> Browser;
+    // The web panel's header: × (Image5) closes the panel, uncovering the view beneath; ←
+    // (Image6) goes back one page, and closes the panel when there is none.
+    void Image5Click();
+    void Image6Click();
 
     // ---- Quote view and product picker ----
     // Quote view (true) or chart view (false).
@@ -399,6 +404,8 @@ private:
     void OpenExternal(const QString& url);
     // Shows GP1 instead of the quote view.
     void ShowChart();
+    // The caption each web page was opened under, by address: ← gives it back to lbtitle.
+    QHash<QString, QString> m_webCaptions;
     // ProductList's selected record; null when none.
     TStockInfo* CurrentProduct() const;
     QObject* m_frameHook = nullptr;

@@ -284,6 +284,8 @@ void TForm1::BuildWebPanelAndFrame() {
     Image2 = Picture(Panel4, "web_head", QRect(0, 0, kDesignWidth, 30));
     Image6 = Picture(Panel4, "web_back", QRect(6, 5, 20, 20));
     Image5 = Picture(Panel4, "web_close", QRect(kDesignWidth - 28, 5, 20, 20));
+    Image6->setCursor(Qt::PointingHandCursor);
+    Image5->setCursor(Qt::PointingHandCursor);
     lbtitle = Text(Panel4, QString(), QRect(36, 7, 400, 16), 14, Qt::white, true);
     lbonline1 = Text(Panel4, QString(), QRect(kDesignWidth - 190, 7, 150, 16), 12, Qt::white);
     Panel4->SetAlign(Image2, Align::Client);
@@ -392,6 +394,8 @@ void TForm1::BuildFeedsAndFrame() {
         widget->installEventFilter(hook);
     for (QLabel* item : lb)
         item->installEventFilter(hook);
+    for (QLabel* button : {Image5, Image6})
+        button->installEventFilter(hook);
     const std::initializer_list<QWidget*> edges = {this, Panel3, Image7, Image13};
     for (QWidget* edge : edges)
         edge->setMouseTracking(true);

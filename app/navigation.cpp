@@ -151,10 +151,25 @@ void TForm1::lfl1Click() {
 
 void TForm1::ShowWebPage(const QString& caption, const QString& url) {
     lbtitle->setText(caption);
+    m_webCaptions.insert(url, caption);
     if (Browser)
         Browser->navigate(url);
     webp->show();
     webp->raise();
+}
+
+void TForm1::Image5Click() {
+    webp->hide();
+}
+
+void TForm1::Image6Click() {
+    if (!Browser || !Browser->back()) {
+        Image5Click();
+        return;
+    }
+    const QString caption = m_webCaptions.value(Browser->url());
+    if (!caption.isEmpty())
+        lbtitle->setText(caption);
 }
 
 void TForm1::OpenExternal(const QString& url) {
@@ -316,6 +331,14 @@ bool TForm1::navigationEvent(QObject* watched, QEvent* event) {
             if (watched == headers[group])
                 ShowNavGroup(group);
         }
+    }
+    if ((watched == Image5 || watched == Image6) && type == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool inside =
+            static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && inside)
+            watched == Image5 ? Image5Click() : Image6Click();
+        return false;
     }
     if (watched == btlb6 && type == QEvent::MouseButtonPress)
         btlb6MouseDown(static_cast<QMouseEvent*>(event)->modifiers());

@@ -15,8 +15,11 @@ public:
     virtual ~WebPanel() = default;
     // Opens `url` in the panel.
     virtual void navigate(const QString& url) = 0;
-    // The address last asked for; '' before the first navigation.
+    // The address of the page held: the last asked for, or the one back() returned to; '' before
+    // the first navigation.
     virtual QString url() const = 0;
+    // Goes back one page; false, and nothing changes, when there is no page before this one.
+    virtual bool back() = 0;
 };
 
 // Makes the panel that fills `host` (not owned; the panel's widgets become its children).
@@ -27,11 +30,18 @@ using WebPanelFactory = std::function<std::unique_ptr<WebPanel>(QWidget* host)>;
 WebPanelFactory DefaultWebPanelFactory();
 
 // A panel that records the addresses it is asked to open, for tests and builds without a
-// browser.
+// browser; back() forgets the newest.
 class RecordingWebPanel : public WebPanel {
 public:
     void navigate(const QString& url) override { Visited.push_back(url); }
     QString url() const override { return Visited.isEmpty() ? QString() : Visited.back(); }
+    bool back() override {
+        if (Visited.size() < 2)
+            return false;
+        Visited.pop_back();
+        return true;
+    }
+    // The pages held, oldest first.
     QList<QString> Visited;
 };
 

@@ -1,4 +1,5 @@
-// The web panel on Qt WebEngine: the view is made at the first navigation and fills the host.
+// The web panel on Qt WebEngine: the view is made at the first navigation and fills the host
+// from a window of its own.
 
 #include "webpanel.h"
 
@@ -8,6 +9,8 @@
 #include <QEvent>
 #include <QPointer>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
@@ -29,41 +32,70 @@ protected:
                                   const QString&) override {}
 };
 
+// The view lives in a window of its own, embedded in the host as a native child window: a web
+// view switches the window it sits in to composition through OpenGL for good, and the main
+// window would then compose its whole surface at every step of the ticker.
 class WebEnginePanel : public QObject, public WebPanel {
 public:
     explicit WebEnginePanel(QWidget* host) : m_host(host) {}
-    ~WebEnginePanel() override { delete m_view; }
+    // The page's window goes before its container, which would delete the window under it.
+    ~WebEnginePanel() override {
+        delete m_window;
+        delete m_container;
+    }
 
     void navigate(const QString& url) override {
         m_url = url;
-        if (!m_view && !makeView())
-            return;
-        m_view->load(QUrl::fromUserInput(url));
+        if (m_view)
+            m_view->load(QUrl::fromUserInput(url));
+        else
+            makeView(url);
     }
 
     QString url() const override { return m_url; }
 
+    bool back() override {
+        if (!m_view || !m_view->history()->canGoBack())
+            return false;
+        m_url = m_view->history()->backItem().url().toString();
+        m_view->back();
+        return true;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_host && event->type() == QEvent::Resize && m_view)
-            m_view->setGeometry(m_host->rect());
+        if (watched == m_host && event->type() == QEvent::Resize && m_container)
+            m_container->setGeometry(m_host->rect());
         return false;
     }
 
 private:
-    // Starting the browser costs time and memory, so it waits until a page is wanted.
-    bool makeView() {
+    // Starting the browser costs time and memory, so it waits until a page is wanted. The page
+    // loads before the window is made, so the window is made for composition from the start;
+    // made earlier, it would be made anew outside its container.
+    void makeView(const QString& url) {
         if (!m_host)
-            return false;
-        m_view = new QWebEngineView(m_host);
+            return;
+        // Created first among the host's children, so deleted before the container with them.
+        m_window = new QWidget(m_host, Qt::Window | Qt::FramelessWindowHint);
+        m_view = new QWebEngineView(m_window);
         m_view->setPage(new QuietPage(m_view));
-        m_view->setGeometry(m_host->rect());
+        auto* layout = new QVBoxLayout(m_window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+        m_view->load(QUrl::fromUserInput(url));
+        m_window->resize(m_host->size());
+        m_window->winId();
+        m_container = QWidget::createWindowContainer(m_window->windowHandle(), m_host);
+        m_container->setGeometry(m_host->rect());
         m_host->installEventFilter(this);
-        m_view->show();
-        return true;
+        m_container->show();
+        m_window->show();
     }
 
     QPointer<QWidget> m_host;
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_container;
     QPointer<QWebEngineView> m_view;
     QString m_url;
 };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMap>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "app/navigation.h"
@@ -27,6 +29,34 @@ protected:
     bool WebShown() { return !Form().webp->isHidden(); }
     QString WebUrl() { return WebPanelMade ? WebPanelMade->url() : QString(); }
     void Select(int row) { Form().ProductList->ListBox->SetItemIndex(row); }
+    // A left click at the middle of `widget`, given to the window: the widget on top there
+    // takes it, as on the screen.
+    void Click(QWidget* widget) {
+        ASSERT_TRUE(widget->isVisibleTo(&Form()));
+        const QPoint at = widget->mapTo(&Form(), widget->rect().center());
+        QTest::mouseClick(Form().windowHandle(), Qt::LeftButton, {}, at);
+    }
+    // A click on the item captioned `caption`, its group shown first.
+    void ClickItem(const QString& caption) {
+        for (int group = 0; group < 7; ++group) {
+            Form().ShowNavGroup(group);
+            for (QLabel* item : Form().lb) {
+                if (item->text() == caption)
+                    return Click(item);
+            }
+        }
+        FAIL() << caption.toStdString();
+    }
+    // The view the user sees in the middle of the working screen.
+    QWidget* ViewShown() {
+        QWidget* at = Form().childAt(Form().rect().center());
+        for (QWidget* view :
+             std::initializer_list<QWidget*>{Form().webp, Form().mainp, Form().GP1}) {
+            if (at != nullptr && (at == view || view->isAncestorOf(at)))
+                return view;
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(NavigationTest, EveryItemDoesItsCommand) {
@@ -148,6 +178,41 @@ TEST_F(NavigationTest, EveryItemDoesItsCommand) {
             c.before();
         form.lb1Click(QString::fromUtf8(c.caption));
         c.check();
+    }
+}
+
+// The web panel's header: × closes the panel over whatever view it covered; ← goes back a page,
+// and closes the panel from its first page. Both used to do nothing: the panel stayed, on its page.
+TEST_F(NavigationTest, TheWebPanelsCloseAndBackButtons) {
+    TForm1& form = LoggedIn();
+    ASSERT_NE(WebPanelMade, nullptr);
+    const QString site = u"http://"_s % PeerAddress();
+    // 公司介绍 would lie under the online count in the test's narrow window.
+    const QMap<QString, QString> pages = {{u"财经日历"_s, site % u"/news/calendar/"_s},
+                                          {u"机构观点"_s, site % u"/research/institution/"_s}};
+    const struct {
+        const char* items;   // clicked in the navigation bar, in order
+        const char* buttons; // then clicked in the panel's header
+        QWidget* view;       // what shows afterwards
+        const char* page;    // the caption of the page the panel holds
+    } cases[] = {
+        {"财经日历", "×", form.mainp, "财经日历"},
+        {"分时/K线 机构观点", "×", form.GP1, "机构观点"},
+        {"财经日历 机构观点", "←", form.webp, "财经日历"},
+        {"贵金属行情 财经日历", "←", form.mainp, "财经日历"},
+        {"财经日历 机构观点", "←←", form.mainp, "财经日历"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.items) + " " + c.buttons);
+        WebPanelMade->Visited.clear();
+        for (const QString& item : QString::fromUtf8(c.items).split(u' '))
+            ClickItem(item);
+        ASSERT_EQ(ViewShown(), form.webp);
+        for (const QChar button : QString::fromUtf8(c.buttons))
+            Click(button == u'×' ? form.Image5 : form.Image6);
+        EXPECT_EQ(ViewShown(), c.view);
+        EXPECT_EQ(WebUrl(), pages.value(QString::fromUtf8(c.page)));
+        EXPECT_EQ(form.lbtitle->text(), QString::fromUtf8(c.page));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/buildsettings.h"
+#include "app/webpanel.h"
 
 // The tests run one application whose first argument is the launcher word, as the launcher
 // starts the terminal; the main window checks it.
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     static QByteArray word = LauncherWord().toUtf8();
     static char* qtArgv[] = {argv[0], word.data(), nullptr};
     static int qtArgc = 2;
+    PrepareWebPanelBeforeApplication();
     QApplication app(qtArgc, qtArgv);
     return RUN_ALL_TESTS();
 }
