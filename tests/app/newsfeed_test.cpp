@@ -216,6 +216,28 @@ TEST_F(BroadcastTest, TheSamePostPopsUpOnce) {
     EXPECT_EQ(Form().BroadcastPending, 1);
 }
 
+TEST_F(BroadcastTest, APostWithNoTextLeavesTheLastPost) {
+    // A page of the marker and "</p>" used to read as an empty post: the last post was forgotten
+    // and popped up again when it came back.
+    Notifier();
+    const QByteArray marker(kBroadcastMarker);
+    const QByteArray page = "<p class=\"" + marker + "\">%E6%95%B4%E7%82%B9</p>";
+    Form().ParseBroadcast(page);
+    Form().timer_newsbuttomTimer();
+    ASSERT_TRUE(Notifier().Visible());
+    Notifier().Form().HideNotifier();
+    const QByteArray empties[] = {marker + "</p>", marker + "\"></p>"};
+    for (const QByteArray& empty : empties) {
+        SCOPED_TRACE(empty.toStdString());
+        Form().ParseBroadcast(empty);
+        EXPECT_EQ(Form().BroadcastText, u"整点"_s);
+        Form().ParseBroadcast(page);
+        Form().timer_newsbuttomTimer();
+        EXPECT_FALSE(Notifier().Visible());
+        EXPECT_EQ(Form().BroadcastPending, 0);
+    }
+}
+
 TEST_F(BroadcastTest, TheWidgetPollAsksTheWidgetHost) {
     Notifier();
     Form().Timer1Timer();
