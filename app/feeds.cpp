@@ -213,7 +213,7 @@ namespace {
 // The newest post of a widget page, read one way for the check and the reader.
 struct BroadcastPost {
     QByteArray Text;    // before the first "</p>" after the cut; empty without one
-    bool Whole = false; // the marker, then a "</p>" that begins at or after the cut
+    bool Whole = false; // the marker, and its first "</p>" after it begins at or after the cut
 };
 
 BroadcastPost broadcastPostOf(const QByteArray& body) {

@@ -153,8 +153,11 @@ GridQuoteResult parseGridQuote(const QByteArray& body) {
         if (!last || !bid || !ask || !open || !prevClose || !high || !low || !volume ||
             !changeFits(*last, *prevClose))
             return result;
-        result.Rows.push_back(
-            {elements[18], {*prevClose, *open, *high, *low, *last}, *volume, *ask, *bid});
+        result.Rows.push_back({elements[18],
+                               {*prevClose, *open, *high, *low, *last},
+                               *volume,
+                               *ask,
+                               *bid});
     }
     result.Complete = true;
     return result;

@@ -1,8 +1,6 @@
 #include "marketdata/gplistrecord.h"
 
 #include <chrono>
-#include <cmath>
-#include <limits>
 
 #include <QRandomGenerator>
 
