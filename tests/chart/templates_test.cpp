@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 #include "chart/dialogs/zhibiaomb.h"
 #include "chart/gp.h"
+#include "chart/hitregion.h"
 #include "chart/modalrunner.h"
 #include "chart/tabbar.h"
 #include "chart/templatelist.h"
@@ -183,6 +185,23 @@ protected:
         }
         ADD_FAILURE() << "no tab " << name.toStdString();
     }
+    // Clicks the tab called `name` with the mouse, in the middle of the bar's band.
+    void click(const QString& name) {
+        TGP& c = k.chart;
+        c.Paint();
+        const auto tab = static_cast<size_t>(c.TabList.Lines().indexOf(name));
+        ASSERT_LT(tab, c.TabWidths.size()) << "no tab " << name.toStdString();
+        int x = c.TabWidths[tab] / 2;
+        for (size_t i = 0; i < tab; ++i)
+            x += c.TabWidths[i];
+        const QPoint at(x, c.height() - HitLayout::BoardTabBand / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, c.mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&c, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, c.mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&c, &release);
+    }
     QString path(int window) { return k.chart.Panes[static_cast<size_t>(window)]->FormulaPath; }
     // Presses "另存" and answers its question with `answer`, accepted or not.
     void saveAs(const QString& answer, bool accept) {
@@ -327,19 +346,21 @@ TEST_F(TabBarTest, ATemplateWhoseNameStartsWithAByteOrderMarkIsFoundAgain) {
     const QString name = QChar(0xFEFF) + u8("t");
     saveAs(name, true);
     EXPECT_EQ(ReadTemplateFile().Text, name + u8(",ma,vol,macd\r\n"));
+    // The template's tab, clicked with the mouse, applies it: the tab bar takes clicks with two
+    // windows or more.
     ASSERT_TRUE(c.LoadFormulaIntoPane(c.Panes[1].get(), u8("KDJ")));
     ASSERT_TRUE(c.LoadFormulaIntoPane(c.Panes[2].get(), u8("KDJ")));
-    c.SetTechWindows(1);
-    press(name);
+    c.SetTechWindows(2);
+    click(name);
     EXPECT_EQ(path(1), QStringLiteral("gs\\vol.WFC"));
     EXPECT_EQ(path(2), QStringLiteral("gs\\macd.WFC"));
     EXPECT_EQ(c.TechWindows, 3);
     // Its tab read again from the file still applies it.
-    press("模板");
+    click(u8("模板"));
     EXPECT_EQ(c.TabList.Lines(),
               QStringList({u8("指标"), u8("模板"), u8("管理"), u8("另存"), name}));
-    c.SetTechWindows(1);
-    press(name);
+    c.SetTechWindows(2);
+    click(name);
     EXPECT_EQ(c.TechWindows, 3);
 }
 
