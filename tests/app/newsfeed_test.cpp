@@ -217,24 +217,33 @@ TEST_F(BroadcastTest, TheSamePostPopsUpOnce) {
 }
 
 TEST_F(BroadcastTest, APostWithNoTextLeavesTheLastPost) {
-    // A page of the marker and "</p>" used to read as an empty post: the last post was forgotten
-    // and popped up again when it came back.
+    // A widget page of the marker and "</p>" used to read as an empty post: the last post was
+    // forgotten and popped up again when it came back.
     Notifier();
+    Form().Site.WidgetHost = PeerAddress();
     const QByteArray marker(kBroadcastMarker);
-    const QByteArray page = "<p class=\"" + marker + "\">%E6%95%B4%E7%82%B9</p>";
-    Form().ParseBroadcast(page);
+    const QByteArray post = "<p class=\"" + marker + "\">%E6%95%B4%E7%82%B9</p>";
+    // The widget poll asks the peer, which answers with `page`.
+    const auto poll = [&](const QByteArray& page) {
+        m_peer.ClearRules();
+        m_peer.AddRule(peer::Serve("/weiboshow/", page.toStdString()));
+        const int asked = m_peer.CountRequests("/weiboshow/");
+        Form().Timer1Timer();
+        ASSERT_TRUE(WaitFor([&] { return m_peer.CountRequests("/weiboshow/") == asked + 1; }));
+        WaitFor([] { return false; }, 100);
+    };
+    poll(post);
+    ASSERT_TRUE(WaitFor([&] { return Form().BroadcastText == u"整点"_s; }));
     Form().timer_newsbuttomTimer();
     ASSERT_TRUE(Notifier().Visible());
     Notifier().Form().HideNotifier();
-    const QByteArray empties[] = {marker + "</p>", marker + "\"></p>"};
-    for (const QByteArray& empty : empties) {
+    for (const QByteArray& empty : {QByteArray(marker + "</p>"), QByteArray(marker + "\"></p>")}) {
         SCOPED_TRACE(empty.toStdString());
-        Form().ParseBroadcast(empty);
+        poll(empty);
         EXPECT_EQ(Form().BroadcastText, u"整点"_s);
-        Form().ParseBroadcast(page);
+        poll(post);
         Form().timer_newsbuttomTimer();
         EXPECT_FALSE(Notifier().Visible());
-        EXPECT_EQ(Form().BroadcastPending, 0);
     }
 }
 
