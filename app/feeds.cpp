@@ -208,7 +208,15 @@ QByteArray UrlDecode(const QByteArray& text) {
     return out;
 }
 
-QString ParseBroadcastText(const QByteArray& body) {
+namespace {
+
+// The newest post of a widget page, read one way for the check and the reader.
+struct BroadcastPost {
+    QByteArray Text;    // before the first "</p>" after the cut; empty without one
+    bool Whole = false; // the marker, and its first "</p>" after it begins at or after the cut
+};
+
+BroadcastPost broadcastPostOf(const QByteArray& body) {
     const QByteArray page = UrlDecode(body);
     const qsizetype marker = page.indexOf(kBroadcastMarker);
     // The cut ends two bytes after the marker, or after 35 bytes when there is none.
@@ -216,16 +224,25 @@ QString ParseBroadcastText(const QByteArray& body) {
     qsizetype cut = marker < 0 ? kMarkerLength + 1 : marker + kMarkerLength + 2;
     while (cut < page.size() && IsUtf8Continuation(page[cut]))
         ++cut;
-    const QByteArray rest = page.mid(cut);
-    const qsizetype end = rest.indexOf("</p>");
-    return end < 0 ? QString() : QString::fromUtf8(rest.left(end));
+    BroadcastPost post;
+    const qsizetype end = cut < page.size() ? page.indexOf("</p>", cut) : -1;
+    if (end < 0)
+        return post;
+    post.Text = page.sliced(cut, end - cut);
+    // A "</p>" that the cut runs into closes a post with no text of its own.
+    post.Whole = marker >= 0 && page.indexOf("</p>", marker + kMarkerLength) >= cut;
+    return post;
+}
+
+} // namespace
+
+QString ParseBroadcastText(const QByteArray& body) {
+    return QString::fromUtf8(broadcastPostOf(body).Text);
 }
 
 bool HoldsBroadcastPost(const QByteArray& body) {
-    const QByteArray page = UrlDecode(body);
-    const qsizetype marker = page.indexOf(kBroadcastMarker);
-    return marker >= 0 &&
-           page.indexOf("</p>", marker + static_cast<qsizetype>(sizeof kBroadcastMarker) - 1) >= 0;
+    const BroadcastPost post = broadcastPostOf(body);
+    return post.Whole && !post.Text.isEmpty();
 }
 
 QString BroadcastLink(const QString& text) {

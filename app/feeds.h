@@ -87,8 +87,10 @@ inline constexpr char kBroadcastMarker[] = "weiboShow_mainFeed_listContent_txt";
 // the two bytes that follow it (the first 35 bytes without a marker; never inside a UTF-8
 // character), and the text is what stands before the first "</p>"; '' without one.
 QString ParseBroadcastText(const QByteArray& body);
-// Whether a widget page holds a post: the marker, then a "</p>" (after URL-decoding). A page
-// that is not the widget's (a portal's, a proxy's) is no post and changes nothing.
+// Whether a widget page holds a post: the marker, then a text of at least one byte where
+// ParseBroadcastText reads it, closed by the first "</p>" after the marker (after URL-decoding).
+// A page that is not the widget's (a portal's, a proxy's), or a post with no text, changes
+// nothing.
 bool HoldsBroadcastPost(const QByteArray& body);
 
 // Longest link a broadcast opens.

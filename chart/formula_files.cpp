@@ -11,14 +11,15 @@
 #include "platform/stringlist.h"
 
 bool IsFormulaFileName(const QString& name) {
-    const QString trimmed = TrimBlanks(name);
-    if (trimmed.isEmpty() || trimmed == QLatin1String("..") || trimmed == QLatin1String("."))
-        return false;
-    // The name becomes one file name inside gs: no folder, drive or control character.
-    return std::none_of(trimmed.begin(), trimmed.end(), [](QChar ch) {
-        return ch.unicode() < 32 || ch.unicode() == 127 || ch == QLatin1Char('/') ||
+    // The loaders and the picker use the name as given, so every character of it counts: no
+    // folder, drive or control character (C0, DEL, C1) anywhere.
+    const bool plain = std::none_of(name.begin(), name.end(), [](QChar ch) {
+        return ch.category() == QChar::Other_Control || ch == QLatin1Char('/') ||
                ch == QLatin1Char('\\') || ch == QLatin1Char(':');
     });
+    const QString trimmed = TrimBlanks(name);
+    return plain && !trimmed.isEmpty() && trimmed != QLatin1String("..") &&
+           trimmed != QLatin1String(".");
 }
 
 QString FormulaFileName(const QString& name, const QString& extension) {

@@ -6,9 +6,10 @@
 // Formula files live in the folder "gs" of the working folder and are named Windows-style
 // ("gs\MACD.WFC"); on a case-sensitive file system they are found by these helpers.
 
-// A formula name names one file directly in gs: true when, trimmed, it is not empty, not "." or
-// "..", and holds no "/", "\\", ":" or control character. Every formula name, typed or read from
-// a formula, a template, a menu or the picker, passes here before it becomes a path.
+// A formula name names one file directly in gs: true when it holds no "/", "\\", ":" or control
+// character (C0, DEL or C1) anywhere and, trimmed, is not empty, "." or "..". Every formula name,
+// typed or read from a formula, a template, a menu or the picker, passes here before it becomes
+// a path.
 bool IsFormulaFileName(const QString& name);
 // The Windows-style name of a formula's file: "gs\" + name + extension.
 QString FormulaFileName(const QString& name, const QString& extension);

@@ -190,8 +190,10 @@ void TGP::QuoteDataReceived(const AsyncReply& reply) {
         // Only an answer with a tick replaces the kept detail and its ticks.
         if (!HoldsPublicTick(reply.Body))
             return;
+        // A detail the reader cannot read throws here and leaves the kept one as it was.
+        ParsePublicData(d.Tag + kCrLf + body, d.Code);
         TickDetailText = body;
-        [[fallthrough]];
+        return;
     case ReplyRoute::StockQuote:
         // A quote that is not one fails on its first book value, before the board changes.
         ParsePublicData(d.Tag + kCrLf + body, d.Code);

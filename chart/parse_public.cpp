@@ -23,6 +23,12 @@ QByteArray bracketItem(QByteArrayView body) {
     return body.sliced(2, close - 2).toByteArray();
 }
 
+// The pieces the minute reader removes from an item, in this order, before splitting it.
+QByteArray minuteItemText(const QByteArray& raw) {
+    return RemoveAll(raw,
+                     {" ", "\"", "day:", "open:", "high:", "low:", "close:", "volume:", "-", ":"});
+}
+
 void appendBar(BarColumns& bars, const QList<QByteArray>& e, double date, double time) {
     const double open = Number(FieldOf(e, 1));
     const double high = Number(FieldOf(e, 2));
@@ -53,7 +59,7 @@ BarColumns ReadPublicKLine(QByteArrayView text, QList<QByteArray>* lastFields) {
         body = body.sliced(body.indexOf(']') + 1);
         if (const qsizetype next = body.indexOf('['); next >= 0)
             body = body.sliced(next);
-        const QList<QByteArray> e = SplitDelimited(RemoveAll(raw, {" ", "\""}));
+        const QList<QByteArray> e = KLineItemElements(raw);
         if (lastFields != nullptr)
             *lastFields = e;
         appendBar(bars, e, Number(FieldOf(e, 0)), kPublicDayBarTime);
@@ -77,8 +83,7 @@ BarColumns ReadPublicMinuteKLine(QByteArrayView text, QList<QByteArray>* lastFie
         body = body.sliced(close + 1);
         if (const qsizetype next = body.indexOf('{'); next >= 0)
             body = body.sliced(next);
-        const QList<QByteArray> e = SplitDelimited(RemoveAll(
-            raw, {" ", "\"", "day:", "open:", "high:", "low:", "close:", "volume:", "-", ":"}));
+        const QList<QByteArray> e = SplitDelimited(minuteItemText(raw));
         if (lastFields != nullptr)
             *lastFields = e;
         const QByteArray stamp = FieldOf(e, 0).toByteArray();
@@ -88,6 +93,14 @@ BarColumns ReadPublicMinuteKLine(QByteArrayView text, QList<QByteArray>* lastFie
     }
     bars.KeepNewest(kMaxPublicBars);
     return bars;
+}
+
+QList<QByteArray> KLineItemElements(const QByteArray& item) {
+    return SplitDelimited(RemoveAll(item, {" ", "\""}));
+}
+
+QList<QByteArray> DataItemElements(const QByteArray& item) {
+    return SplitDelimited(RemoveAll(item, {" "}));
 }
 
 QByteArrayView AfterDataMarker(QByteArrayView text) {
@@ -112,8 +125,8 @@ PublicTimeShare ReadPublicTimeShare(QByteArrayView payload, int capacity) {
         const QByteArray item = NextDataItem(body);
         if (item.trimmed().isEmpty())
             break;
-        const QList<QByteArray> e = SplitDelimited(RemoveAll(item, {" "}));
-        if (e.size() < 3)
+        const QList<QByteArray> e = DataItemElements(item);
+        if (e.size() < kTimeShareElements)
             break;
         const double price = Number(e[0]);
         const double cum = Number(e[1]);
@@ -139,13 +152,26 @@ namespace {
 // them; empty when the marker or the item's own brackets are missing.
 QList<QByteArray> firstDataItem(QByteArrayView text) {
     const qsizetype at = text.indexOf(kDataMarker);
-    if (at < 0)
+    if (at < 0 || OpensWithTag(text))
         return {};
     const QByteArrayView body = text.sliced(at + kDataMarker.size());
     const qsizetype close = body.indexOf(']');
     if (!body.startsWith('[') || close < 0 || body.first(close).lastIndexOf('[') != 0)
         return {};
-    return SplitDelimited(body.sliced(1, close - 1));
+    return DataItemElements(body.sliced(1, close - 1).toByteArray());
+}
+
+// yyyymmddhhnnss of a real day and clock, the stamp of a minute bar once its "-", ":" and blank
+// are gone.
+bool isMinuteStamp(QByteArrayView stamp) {
+    constexpr qsizetype kStampChars = 14;
+    constexpr qsizetype kDateChars = 8;
+    constexpr qsizetype kClockChars = 4;
+    if (stamp.size() != kStampChars || !IsDateField(stamp.first(kDateChars)))
+        return false;
+    // Two digits read as a minute field are 00..59, as seconds are.
+    return IsMinuteField(stamp.sliced(kDateChars, kClockChars)) &&
+           IsMinuteField(stamp.sliced(kDateChars + kClockChars));
 }
 
 } // namespace
@@ -162,20 +188,20 @@ bool HoldsPublicTimeShare(QByteArrayView text) {
 
 bool HoldsPublicKLine(QByteArrayView text) {
     const qsizetype at = text.indexOf('[');
-    if (at < 0 || !text.sliced(at).startsWith("[[\""))
+    if (at < 0 || OpensWithTag(text) || !text.sliced(at).startsWith("[[\""))
         return false;
     const QByteArrayView body = text.sliced(at + 2);
     const qsizetype close = body.indexOf(']');
     if (close < 0 || body.first(close).contains('['))
         return false;
-    const QList<QByteArray> e = SplitDelimited(body.first(close));
+    const QList<QByteArray> e = KLineItemElements(body.first(close).toByteArray());
     return e.size() >= kKLineElements && IsDateField(e[0]) && AllNumberFields(e, 1, 5);
 }
 
 bool HoldsPublicMinuteKLine(QByteArrayView text) {
     // The reader goes on to the first "{" after the "[": blanks and line breaks may stand between.
     const qsizetype at = text.indexOf('[');
-    if (at < 0)
+    if (at < 0 || OpensWithTag(text))
         return false;
     const QByteArrayView afterBracket = text.sliced(at + 1).trimmed();
     if (!afterBracket.startsWith('{'))
@@ -184,27 +210,21 @@ bool HoldsPublicMinuteKLine(QByteArrayView text) {
     const qsizetype close = body.indexOf('}');
     if (close < 0 || body.first(close).contains('{'))
         return false;
-    const char* const keys[] = {"day", "open", "high", "low", "close", "volume"};
-    const QList<QByteArray> e =
-        SplitDelimited(RemoveAll(body.first(close).toByteArray(), {" ", "\""}));
-    if (e.size() != kKLineElements)
+    const QByteArray item = body.first(close).toByteArray();
+    // The keys in their order; the values as the reader takes them.
+    const char* const keys[] = {"day:", "open:", "high:", "low:", "close:", "volume:"};
+    const QList<QByteArray> keyed = SplitDelimited(RemoveAll(item, {" ", "\""}));
+    if (keyed.size() != kKLineElements)
         return false;
-    QList<QByteArray> values;
-    for (int i = 0; i < kKLineElements; ++i) {
-        const QByteArray key = QByteArray(keys[i]) + ':';
-        if (!e[i].startsWith(key))
+    for (int i = 0; i < kKLineElements; ++i)
+        if (!keyed[i].startsWith(keys[i]))
             return false;
-        values.append(e[i].sliced(key.size()));
-    }
-    // The day as the portal writes it: yyyy-mm-dd, a blank (removed above) and hh:nn:ss.
-    const QByteArray& day = values[0];
-    constexpr qsizetype kDateChars = 10;
-    return day.size() > kDateChars && IsDateField(day.first(kDateChars), true) &&
-           IsClockText(day.sliced(kDateChars)) && AllNumberFields(values, 1, 5);
+    const QList<QByteArray> e = SplitDelimited(minuteItemText(item));
+    return e.size() == kKLineElements && isMinuteStamp(e[0]) && AllNumberFields(e, 1, 5);
 }
 
 TickRow PublicTickOf(const QByteArray& item) {
-    const QList<QByteArray> e = SplitDelimited(RemoveAll(item, {" "}));
+    const QList<QByteArray> e = DataItemElements(item);
     if (e.size() < kTickElements)
         throw ConversionError("tick detail item of " + std::to_string(e.size()) + " elements");
     TickRow tick;

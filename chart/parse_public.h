@@ -43,6 +43,12 @@ PublicTimeShare ReadPublicTimeShare(QByteArrayView payload, int capacity);
 // ConversionError after the ticks before it were given.
 template <typename F> void ReadPublicTicks(QByteArrayView text, F&& onTick);
 
+// The elements of a day K-line item as the reader takes them: blanks and double quotes removed,
+// then split at commas (SplitDelimited).
+QList<QByteArray> KLineItemElements(const QByteArray& item);
+// The elements of a time-share or tick-detail item as the readers take them: blanks removed,
+// then split at commas (SplitDelimited).
+QList<QByteArray> DataItemElements(const QByteArray& item);
 // The body from the first item of the "data" array on: the text up to and including the colon
 // of the "data":[ marker is dropped (six characters when the marker is absent).
 QByteArrayView AfterDataMarker(QByteArrayView text);
@@ -51,8 +57,9 @@ QByteArrayView AfterDataMarker(QByteArrayView text);
 QByteArray NextDataItem(QByteArrayView& body);
 // The tick of one tick-detail item (throws as ReadPublicTicks).
 TickRow PublicTickOf(const QByteArray& item);
-// Whether a reply is data of its reader's shape, checked on its first item: only such a reply
-// replaces what a chart keeps or shows. A tick detail needs the "data":[ marker and a bracketed
+// Whether a reply is data of its reader's shape, checked on its first item split and read as the
+// reader does: only such a reply replaces what a chart keeps or shows. A text that opens with a
+// tag never is (OpensWithTag). A tick detail needs the "data":[ marker and a bracketed
 // item of seven elements whose price and volume are numbers and whose time is hh:mm:ss.
 bool HoldsPublicTick(QByteArrayView text);
 // A time-share: the "data":[ marker and a bracketed item of three numbers.
@@ -61,7 +68,7 @@ bool HoldsPublicTimeShare(QByteArrayView text);
 // then open, high, low, close and volume as numbers, and maybe more elements.
 bool HoldsPublicKLine(QByteArrayView text);
 // A portal's minute K-line: an array whose first item is a braced object of day (a real date and
-// clock), open, high, low, close and volume, the last five numbers.
+// clock written yyyy-mm-dd hh:nn:ss), open, high, low, close and volume, the last five numbers.
 bool HoldsPublicMinuteKLine(QByteArrayView text);
 
 // Whether a view that only moves forward through one text still has a "[" ahead. It remembers

@@ -57,15 +57,17 @@ void TGP::ParsePublicData(const QByteArray& text, const QString& code) {
         FeedFsData(QStringLiteral("vol"), ts.Vol, n, false);
         FeedFsData(QStringLiteral("close"), ts.Close, n, true);
     } else if (tag == "fbjishi") {
-        TickList.clear();
-        ReadPublicTicks(text, [this](const TickRow& row) {
+        // The ticks replace the kept ones only once the whole detail was read.
+        decltype(TickList) ticks;
+        ReadPublicTicks(text, [&ticks](const TickRow& row) {
             gpfblist tick;
             tick.TimeText = QString::fromUtf8(row.TimeText);
             tick.Price = ToSingle(row.Price);
             tick.Volume = ToSingle(row.Volume);
             tick.Note = QString::fromUtf8(row.Note);
-            TickList.push_back(tick);
+            ticks.push_back(tick);
         });
+        TickList = std::move(ticks);
         RedrawPending = 1;
         Paint();
     }

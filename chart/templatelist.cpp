@@ -15,6 +15,7 @@ namespace {
 
 const QLatin1Char kComma(',');
 const QString kCrLf = QStringLiteral("\r\n");
+constexpr QChar kByteOrderMark(0xFEFF);
 
 QStringList trimmedLines(const QString& text) {
     QStringList lines;
@@ -116,11 +117,12 @@ TemplateFile ReadTemplateFile(const QString& path) {
     if (in.error() != QFileDevice::NoError)
         return file;
     // A list written in another code page would be damaged by a rewrite: it counts as unreadable.
-    QStringDecoder decode(QStringConverter::Utf8);
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     QString text = decode(bytes);
     if (decode.hasError())
         return file;
-    if (text.startsWith(QChar(0xFEFF)))
+    // One byte-order mark at the start goes; a U+FEFF after it is the text's own.
+    if (text.startsWith(kByteOrderMark))
         text.remove(0, 1);
     file.State = TemplateFileState::Read;
     file.Text = text;
@@ -134,6 +136,10 @@ bool WriteTemplateFile(const QString& text, const QString& path) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    // The reader drops one byte-order mark at the start: a text that itself starts with U+FEFF
+    // (a template name can) gets one more, so it reads back as written.
+    if (text.startsWith(kByteOrderMark))
+        out.write(QString(kByteOrderMark).toUtf8());
     out.write(text.toUtf8());
     return out.commit();
 }

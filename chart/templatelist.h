@@ -8,7 +8,8 @@
 
 // The indicator template list: one template a line, "name,formula,formula,...", the formulas
 // of windows 0, 1, ... in the lower case the panes keep. Stored as UTF-8 without a byte-order
-// mark, lines ended by CR LF. These functions work on the text; the two file functions move it.
+// mark (but for a text that starts with U+FEFF itself), lines ended by CR LF. These functions work
+// on the text; the two file functions move it.
 
 // The list file, relative to the working folder (the program's folder).
 inline const QString TemplateListPath = QStringLiteral("gs/mblist.plx");
@@ -63,6 +64,7 @@ struct TemplateFile {
     QString Text;
 };
 TemplateFile ReadTemplateFile(const QString& path = TemplateListPath);
-// Replaces the file with `text` (UTF-8) through a save file, making its folder when missing.
+// Replaces the file with `text` (UTF-8) through a save file, making its folder when missing. A
+// text that starts with U+FEFF is preceded by a byte-order mark, which ReadTemplateFile drops.
 // False when it cannot be written; the old file is then left as it was.
 bool WriteTemplateFile(const QString& text, const QString& path = TemplateListPath);

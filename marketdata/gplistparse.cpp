@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include "marketdata/records.h"
+#include "marketdata/textlines.h"
 #include "platform/delphi.h"
 #include "platform/stringlist.h"
 
@@ -63,22 +65,20 @@ QuoteLinesResult parseQuoteLines(const QString& lines, bool update) {
         QString line = list[i];
         if (update)
             line.remove(QLatin1Char(' '));
-        const QStringList fields = line.split(QLatin1Char(','));
+        const QByteArray bytes = ToBytes(line);
+        const QList<QByteArrayView> fields = SplitFields(bytes);
         if (fields.size() < needed)
             return result;
-        QuoteLineRecord record;
-        record.Code = fields[0];
-        record.Name = fields[1];
-        if (!update)
-            record.MarketType = fields[33];
-        const auto open = toFloat(fields[2]);
-        const auto prevClose = toFloat(fields[3]);
-        const auto last = toFloat(fields[4]);
-        const auto high = toFloat(fields[5]);
-        const auto low = toFloat(fields[6]);
-        if (!open || !prevClose || !last || !high || !low || !changeFits(*last, *prevClose))
+        // The prices are read as the quote check reads them, so a list it passes is read whole.
+        const std::optional<QuotePrices> prices = ReadQuotePrices(fields);
+        if (!prices)
             return result;
-        record.Prices = {*prevClose, *open, *high, *low, *last};
+        QuoteLineRecord record;
+        record.Code = ToText(fields[0]);
+        record.Name = ToText(fields[1]);
+        if (!update)
+            record.MarketType = ToText(fields[33]);
+        record.Prices = *prices;
         result.Records.push_back(std::move(record));
     }
     result.Complete = true;

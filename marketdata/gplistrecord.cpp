@@ -1,24 +1,8 @@
 #include "marketdata/gplistrecord.h"
 
 #include <chrono>
-#include <cmath>
-#include <limits>
 
 #include <QRandomGenerator>
-
-std::optional<float> toSingle(double value) {
-    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-        return std::nullopt;
-    return static_cast<float>(value);
-}
-
-float changePercentOf(float last, float prevClose) {
-    if (!(prevClose > 0))
-        return 0;
-    const double percent = (static_cast<double>(last) - prevClose) * 100.0 / prevClose;
-    const auto single = toSingle(percent);
-    return single ? *single : std::copysign(std::numeric_limits<float>::infinity(), percent);
-}
 
 void applyPrices(TStockInfo& record, const QuotePrices& prices) {
     record.Head.PrevClosePrice = prices.PrevClosePrice;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "marketdata/records.h"
+
 // Records and code groups of the quote list panel.
 
 // Rows a quote list holds, rows its header sort reorders, and positions searched for the first
@@ -77,21 +79,6 @@ struct TStockInfo {
 using TGPChinge = std::function<void(QObject* sender, const QString& stkName,
                                      const QString& stkCode, qint32 fMark, const QString& fType)>;
 
-// `value` as a 32-bit float; nullopt when it is not finite or lies beyond the float range.
-std::optional<float> toSingle(double value);
-
-// (last - previous close) * 100 / previous close, or 0 when the previous close is not above 0.
-// A result beyond the float range is infinite.
-float changePercentOf(float last, float prevClose);
-
-// The prices every source of a quote list gives.
-struct QuotePrices {
-    float PrevClosePrice = 0;
-    float OpenPrice = 0;
-    float HighPrice = 0;
-    float LowPrice = 0;
-    float LastPrice = 0;
-};
 // Sets both previous closes, the quote's prices and its ChangePercent.
 void applyPrices(TStockInfo& record, const QuotePrices& prices);
 

@@ -1,5 +1,8 @@
 #include "marketdata/records.h"
 
+#include <cmath>
+#include <limits>
+
 #include <QDate>
 
 #include "marketdata/textlines.h"
@@ -8,6 +11,8 @@
 namespace {
 
 constexpr int kQuoteRecordFields = 34;
+constexpr int kFirstQuotePriceField = 2;
+constexpr int kQuotePriceFields = 5;
 constexpr int kBarRecordFields = 7;
 constexpr int kTimeShareRecordFields = 8;
 constexpr int kSpreadRecordFields = 10;
@@ -38,6 +43,38 @@ bool IsNumberField(QByteArrayView field) {
         return false;
     return TryStrToFloat(std::string_view(field.data(), static_cast<size_t>(field.size())))
         .has_value();
+}
+
+std::optional<float> toSingle(double value) {
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return static_cast<float>(value);
+}
+
+float changePercentOf(float last, float prevClose) {
+    if (!(prevClose > 0))
+        return 0;
+    const double percent = (static_cast<double>(last) - prevClose) * 100.0 / prevClose;
+    const auto single = toSingle(percent);
+    return single ? *single : std::copysign(std::numeric_limits<float>::infinity(), percent);
+}
+
+std::optional<QuotePrices> ReadQuotePrices(const QList<QByteArrayView>& fields) {
+    // Open, previous close, last, high and low, in their order on the line.
+    float value[kQuotePriceFields] = {};
+    for (int i = 0; i < kQuotePriceFields; ++i) {
+        const QByteArrayView field = fields[kFirstQuotePriceField + i];
+        const auto number =
+            TryStrToFloat(std::string_view(field.data(), static_cast<size_t>(field.size())));
+        const auto single = number ? toSingle(*number) : std::nullopt;
+        if (!single)
+            return std::nullopt;
+        value[i] = *single;
+    }
+    const QuotePrices prices{value[1], value[0], value[3], value[4], value[2]};
+    if (!std::isfinite(changePercentOf(prices.LastPrice, prices.PrevClosePrice)))
+        return std::nullopt;
+    return prices;
 }
 
 bool IsDateField(QByteArrayView field, bool separators) {
@@ -89,7 +126,7 @@ bool IsQuoteRecord(QByteArrayView line) {
     for (const char c : code)
         if (static_cast<unsigned char>(c) <= ' ' || c == '<' || c == '>' || c == '"')
             return false;
-    return AllNumberFields(f, 2, 7) && IsNumberField(f[9]) &&
+    return AllNumberFields(f, 2, 7) && ReadQuotePrices(f) && IsNumberField(f[9]) &&
            (f[10].isEmpty() || IsNumberField(f[10])) && AllNumberFields(f, 11, 30) &&
            IsDateField(f[31], true) && IsClockText(f[32]) && allDigits(f[33]) &&
            (f.size() == kQuoteRecordFields || allDigits(f[34]));
@@ -110,7 +147,13 @@ bool IsTimeShareRecord(QByteArrayView line) {
            (f.size() == kTimeShareRecordFields || AllNumberFields(f, 8, 9));
 }
 
+bool OpensWithTag(QByteArrayView text) {
+    return TrimBytes(text).startsWith('<');
+}
+
 bool HoldsRecord(QByteArrayView text, bool (*isRecord)(QByteArrayView)) {
+    if (OpensWithTag(text))
+        return false;
     for (const QByteArrayView line : SplitLines(text))
         if (isRecord(line))
             return true;

@@ -143,22 +143,37 @@ TEST(Broadcast, UrlDecode) {
 }
 
 TEST(Broadcast, ThePostIsCutAfterTheMarker) {
+    // The check looked for "</p>" from the marker's end while the reader starts two bytes later:
+    // a marker with "</p>" at once, or an empty post, passed and read as a post of no text, which
+    // made the last post new again.
     const QByteArray marker(kBroadcastMarker);
     const struct {
         const char* name;
         QByteArray page;
         QString text;
+        bool post;
     } cases[] = {
         {"marker and two bytes", "<p class=\"" + marker + "\">金价%E4%B8%8A涨</p><p>x</p>",
-         u"金价上涨"_s},
-        {"no </p>", "<p class=\"" + marker + "\">text", QString()},
+         u"金价上涨"_s, true},
+        {"a post, URL-encoded", "weiboShow%5FmainFeed_listContent_txt%22%3Ex</p>", u"x"_s, true},
+        {"a blank post", marker + "\"> </p>", u" "_s, true},
+        {"no </p>", "<p class=\"" + marker + "\">text", QString(), false},
+        {"an empty post", marker + "\"></p>", QString(), false},
+        {"an empty post, URL-encoded", "weiboShow%5FmainFeed_listContent_txt%22%3E</p>", QString(),
+         false},
+        {"the marker, then </p> at once", marker + "</p>", QString(), false},
+        {"the marker, then </p> at once and a later paragraph", marker + "</p><p>later</p>",
+         u"p><p>later"_s, false},
+        {"the marker, then one byte and </p>", marker + "x</p>y</p>", u"/p>y"_s, false},
+        {"</p> before the marker only", "</p>" + marker, QString(), false},
         // Without a marker 35 bytes go; a cut inside a character moves past it.
-        {"no marker", QByteArray(34, 'x') + "金价</p>", u"价"_s},
-        {"no marker, ASCII", QByteArray(35, 'x') + "ab</p>", u"ab"_s},
+        {"no marker", QByteArray(34, 'x') + "金价</p>", u"价"_s, false},
+        {"no marker, ASCII", QByteArray(35, 'x') + "ab</p>", u"ab"_s, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ParseBroadcastText(c.page), c.text);
+        EXPECT_EQ(HoldsBroadcastPost(c.page), c.post);
     }
 }
 
@@ -416,9 +431,6 @@ TEST(FeedAnswers, NoPageOrDamagedAnswerIsAFeed) {
     // The shapes the checks ask for, and the least of them.
     EXPECT_TRUE(HoldsCalendarBlock(u"<calendar></calendar>"_s));
     EXPECT_FALSE(HoldsCalendarBlock(u"</calendar><calendar>"_s));
-    EXPECT_TRUE(HoldsBroadcastPost(QByteArray(kBroadcastMarker) + "\">x</p>"));
-    EXPECT_TRUE(HoldsBroadcastPost("weiboShow%5FmainFeed_listContent_txt%22%3E</p>"));
-    EXPECT_FALSE(HoldsBroadcastPost("</p>" + QByteArray(kBroadcastMarker)));
 }
 
 TEST(FeedAnswers, EveryAnswerOfTheInformationServerIsAFeed) {

@@ -216,6 +216,37 @@ TEST_F(BroadcastTest, TheSamePostPopsUpOnce) {
     EXPECT_EQ(Form().BroadcastPending, 1);
 }
 
+TEST_F(BroadcastTest, APostWithNoTextLeavesTheLastPost) {
+    // A widget page of the marker and "</p>" used to read as an empty post: the last post was
+    // forgotten and popped up again when it came back.
+    Notifier();
+    Form().Site.WidgetHost = PeerAddress();
+    const QByteArray marker(kBroadcastMarker);
+    const QByteArray post = "<p class=\"" + marker + "\">%E6%95%B4%E7%82%B9</p>";
+    // The widget poll asks the peer, which answers with `page`.
+    const auto poll = [&](const QByteArray& page) {
+        m_peer.ClearRules();
+        m_peer.AddRule(peer::Serve("/weiboshow/", page.toStdString()));
+        const int asked = m_peer.CountRequests("/weiboshow/");
+        Form().Timer1Timer();
+        ASSERT_TRUE(WaitFor([&] { return m_peer.CountRequests("/weiboshow/") == asked + 1; }));
+        WaitFor([] { return false; }, 100);
+    };
+    poll(post);
+    ASSERT_TRUE(WaitFor([&] { return Form().BroadcastText == u"整点"_s; }));
+    Form().timer_newsbuttomTimer();
+    ASSERT_TRUE(Notifier().Visible());
+    Notifier().Form().HideNotifier();
+    for (const QByteArray& empty : {QByteArray(marker + "</p>"), QByteArray(marker + "\"></p>")}) {
+        SCOPED_TRACE(empty.toStdString());
+        poll(empty);
+        EXPECT_EQ(Form().BroadcastText, u"整点"_s);
+        poll(post);
+        Form().timer_newsbuttomTimer();
+        EXPECT_FALSE(Notifier().Visible());
+    }
+}
+
 TEST_F(BroadcastTest, TheWidgetPollAsksTheWidgetHost) {
     Notifier();
     Form().Timer1Timer();

@@ -136,9 +136,11 @@ TEST(PickerRows, ProductTextsWithEqualSignsKeepTheirParts) {
         {QStringLiteral("1=2"), QStringLiteral("X=Y"), QStringLiteral("A=B")},
         {QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("=-1=")},
     };
-    // Indicator names that would leave the formula folder are not listed.
+    // Indicator names that would leave the formula folder, or hold a control character (at an
+    // end, or a C1 one: these used to be listed), are not listed.
     const QStringList catalogue = {QStringLiteral("X=均线=3"), QStringLiteral("XONLY"),
-                                   QStringLiteral("../X=外"), QStringLiteral("X\\..=外")};
+                                   QStringLiteral("../X=外"),  QStringLiteral("X\\..=外"),
+                                   QStringLiteral("X\x01=控"), QStringLiteral("X\u0085Y=控")};
     EXPECT_EQ(PickerRowsFor(QStringLiteral("1"), products, {}, {}).Rows,
               (QList<PickerRow>{{QStringLiteral("1=2"), QStringLiteral("A=B"), 0},
                                 {QStringLiteral("1"), QStringLiteral("=-1="), 1}}));

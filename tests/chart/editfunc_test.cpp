@@ -389,10 +389,13 @@ TEST(EditFuncText, HelpTextHoldsEveryListedName) {
 }
 
 TEST(EditFuncText, FormulaFileNamesStayDirectlyInTheFormulaFolder) {
-    const char* good[] = {"MACD", " 新线 ", "A.B", "..x", "A B"};
+    const char* good[] = {"MACD", " 新线 ", "A.B", "..x", "A B", "A\u00a0B", "\u00a0MACD"};
     // Used to accept sub-folders and names starting with a separator.
     const char* bad[] = {"",     "  ",        "..",    "..\\x", "a/../../b", " .. ", ".",
-                         "sub\\x", "/etc/x", "c:x", "a\tb", "a\x01z"};
+                         "sub\\x", "/etc/x", "c:x", "a\tb", "a\x01z",
+                         // Control characters at the ends, and C1 ones anywhere, used to pass.
+                         "\x01MACD", "MACD\x1f", "MACD\t", "\nMACD", "MACD\x7f", "A\u0085B",
+                         "\u0080MACD", "MACD\u009f"};
     for (const char* name : good)
         EXPECT_TRUE(IsFormulaFileName(QString::fromUtf8(name))) << name;
     for (const char* name : bad)

@@ -17,6 +17,7 @@
 #include "marketdata/asyncget.h"
 #include "nondatafixtures.h"
 #include "peer.h"
+#include "platform/delphi.h"
 
 namespace {
 
@@ -255,6 +256,28 @@ TEST_F(RouterTest, PagesThatAreNotDataLeaveTheKeptDataAsItWas) {
         EXPECT_EQ(chart.TickList.size(), 2u) << page.left(60).toStdString();
         EXPECT_EQ(chart.TickDetailText, QString::fromLatin1(kTickDetail));
     }
+}
+
+TEST_F(RouterTest, RepliesTheReadersCannotReadLeaveTheKeptDataAsItWas) {
+    // A blank inside a point passed the checks: the time-share was replaced by no points, and
+    // the tick detail emptied the tick list and threw; a detail failing on its second item
+    // replaced the kept detail text and emptied the ticks before it threw.
+    openStock(QStringLiteral("X1"));
+    chart.ShowFs = true;
+    const QString detail =
+        StockTickDetailUrl(kDead, QStringLiteral("sh"), QStringLiteral("X1"), QStringLiteral("1"));
+    deliver(tickUrl(QStringLiteral("X1")), kStockTimeShare);
+    deliver(detail, kTickDetail);
+    ASSERT_EQ(chart.FsPricePane->BarCount(), 3);
+    ASSERT_EQ(chart.TickList.size(), 2u);
+    deliver(tickUrl(QStringLiteral("X1")), R"({"data":[[7.61 1000,0]]})");
+    EXPECT_EQ(chart.FsPricePane->BarCount(), 3);
+    deliver(detail, R"({"data":[[1 2,3,0,"09:30:01",0,"B"]]})");
+    EXPECT_THROW(deliver(detail, R"({"data":[[1,2,0,0,"09:30:01",0,"B"],[1,2,3]]})"),
+                 ConversionError);
+    EXPECT_EQ(chart.TickList.size(), 2u);
+    EXPECT_EQ(chart.TickList[1].Note, QStringLiteral("S"));
+    EXPECT_EQ(chart.TickDetailText, QString::fromLatin1(kTickDetail));
 }
 
 TEST_F(RouterTest, AStockQuoteOnItsWayIsNotAskedForAgain) {

@@ -43,9 +43,9 @@ const QByteArray kPublicSeeds[] = {
 
 // Pieces that damaged replies are made of.
 const char* const kPieces[] = {
-    ",",   ",,", " ",    "\r\n",      "\"",    "[",      "]",     "{",
-    "}",   ":",  "-",    "2400",      "1e308", "-1e308", "1e999", "99999999999999999999",
-    "nan", "",   "[@o]", "\"data\":["};
+    ",",   ",,", " ",    "\r\n",       "\"",    "[",      "]",     "{",
+    "}",   ":",  "-",    "2400",       "1e308", "-1e308", "1e999", "99999999999999999999",
+    "nan", "",   "[@o]", "\"data\":[", ".",     "/"};
 
 QByteArray mutate(QByteArray text, std::mt19937& rng) {
     std::uniform_int_distribution<int> kind(0, 4);
@@ -154,9 +154,22 @@ TEST(ParseFuzz, HugeAndBinaryValues) {
     EXPECT_TRUE(seriesWithinCapacity(*chart.KLineData));
 }
 
+int barCount(const TGP& chart) {
+    return chart.KLineData->BarCount();
+}
+int timeSharePoints(const TGP& chart) {
+    return chart.FsPricePane->BarCount();
+}
+int tickCount(const TGP& chart) {
+    return static_cast<int>(chart.TickList.size());
+}
+
 TEST(ParseFuzz, WhatTheFormatChecksAcceptTheReadersRead) {
     // Damaged replies through the checks that decide whether a reply replaces kept data: each
-    // check both accepts and refuses some, and a bar line it accepts reads as one bar.
+    // check both accepts and refuses some, a bar line it accepts reads as one bar, and a public
+    // reply it accepts reads as one record at least, or fails leaving what the chart keeps.
+    // (Blanks inside a public item, or a day written with dots, used to pass a check and read as
+    // nothing, or clear the ticks before the reader failed.)
     TGP chart;
     chart.resize(320, 240);
     chart.StkLabel = kCode;
@@ -167,21 +180,38 @@ TEST(ParseFuzz, WhatTheFormatChecksAcceptTheReadersRead) {
         const char* name;
         bool (*holds)(QByteArrayView);
         QByteArray seed;
-        int accepted = 0, refused = 0;
+        const char* tag = nullptr;         // a public reply: read under this tag
+        int (*kept)(const TGP&) = nullptr; // what that reply replaces
+        int accepted = 0, refused = 0, read = 0;
     };
     Check checks[] = {
         {"bar", HoldsBarLine, kSeeds[1]},
         {"time-share", HoldsTimeShareLine, kSeeds[2]},
         {"quote", HoldsQuoteLine, kSeeds[0]},
-        {"public days", HoldsPublicKLine, kPublicSeeds[1]},
-        {"public minutes", HoldsPublicMinuteKLine, kPublicSeeds[2]},
-        {"public time-share", HoldsPublicTimeShare, kPublicSeeds[4]},
-        {"public ticks", HoldsPublicTick, kPublicSeeds[5]},
+        {"public days", HoldsPublicKLine, kPublicSeeds[1], "kdata", barCount},
+        {"public minutes", HoldsPublicMinuteKLine, kPublicSeeds[2], "kmindata", barCount},
+        {"public time-share", HoldsPublicTimeShare, kPublicSeeds[4], "fsdata", timeSharePoints},
+        {"public ticks", HoldsPublicTick, kPublicSeeds[5], "fbjishi", tickCount},
     };
     for (int round = 0; round < 400; ++round) {
         for (Check& c : checks) {
             const QByteArray text = mutate(c.seed, rng);
-            (c.holds(text) ? c.accepted : c.refused) += 1;
+            const bool holds = c.holds(text);
+            (holds ? c.accepted : c.refused) += 1;
+            if (!holds || c.tag == nullptr)
+                continue;
+            // The seed first, so there is something kept to lose.
+            const QByteArray seedBody = c.seed.sliced(c.seed.indexOf('\n') + 1);
+            chart.ParsePublicData(QByteArray(c.tag) + "\r\n" + seedBody, kCode);
+            const int before = c.kept(chart);
+            ASSERT_GT(before, 0) << c.name;
+            try {
+                chart.ParsePublicData(QByteArray(c.tag) + "\r\n" + text, kCode);
+                EXPECT_GT(c.kept(chart), 0) << c.name << ": " << text.toStdString();
+                ++c.read;
+            } catch (const ConversionError&) {
+                EXPECT_EQ(c.kept(chart), before) << c.name << ": " << text.toStdString();
+            }
         }
         const QByteArray bars = mutate(kSeeds[1], rng);
         for (const QByteArrayView line : SplitLines(bars)) {
@@ -196,6 +226,9 @@ TEST(ParseFuzz, WhatTheFormatChecksAcceptTheReadersRead) {
     for (const Check& c : checks) {
         EXPECT_GT(c.accepted, 10) << c.name;
         EXPECT_GT(c.refused, 10) << c.name;
+        if (c.tag != nullptr) {
+            EXPECT_GT(c.read, 10) << c.name;
+        }
     }
 }
 

@@ -170,6 +170,31 @@ TEST(PublicReaders, OnlyARecordOfTheReadersShapeCountsAsData) {
          R"([{day:"2013-03-08 10:05:00",open:"x",high:"2",low:"1",close:"2",volume:"5"}])", false,
          false, false, false},
         {"empty", "", false, false, false, false},
+        // Split as the readers split: these used to pass, and read as nothing or threw.
+        {"tick with a blank inside its price", R"({"data":[[1 2,3,0,"09:30:01",0,"B"]]})", false,
+         false, false, false},
+        {"time-share point with a blank inside", R"({"data":[[10.5 100,0]]})", false, false, false,
+         false},
+        {"minute bars of a dotted day",
+         R"([{day:"2013.07.16 09:35:00",open:"1",high:"2",low:"1",close:"2",volume:"5"}])", false,
+         false, false, false},
+        {"minute bars of a slashed day",
+         R"([{day:"2013/07/16 09:35:00",open:"1",high:"2",low:"1",close:"2",volume:"5"}])", false,
+         false, false, false},
+        {"minute bars of a one-digit hour",
+         R"([{day:"2013-07-16 9:35:00",open:"1",high:"2",low:"1",close:"2",volume:"5"}])", false,
+         false, false, false},
+        {"minute bars of 61 seconds",
+         R"([{day:"2013-07-16 09:35:61",open:"1",high:"2",low:"1",close:"2",volume:"5"}])", false,
+         false, false, false},
+        // This one used to be refused, though the reader reads its day.
+        {"day bars with a blank inside the date", R"([["2013 0708",10.1,10.5,9.9,10.2,12345]])",
+         false, false, true, false},
+        // A text that opens with a tag is a page, whatever it holds; these used to pass.
+        {"page holding ticks", "<html><script>" + kTicks, false, false, false, false},
+        {"page holding a time-share", " <p>" + kTimeShare, false, false, false, false},
+        {"page holding day bars", "<b>" + kDayBars, false, false, false, false},
+        {"page holding minute bars", "<b>" + kMinuteBars, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,6 +323,43 @@ TEST_F(PublicChartTest, TimeShareAndTickDetail) {
     EXPECT_EQ(chart.TickList[0].Price, 10.5F);
     EXPECT_EQ(chart.TickList[1].Volume, 20.0F);
     EXPECT_EQ(chart.TickList[1].Note, QStringLiteral("S"));
+}
+
+TEST_F(PublicChartTest, RepliesTheReaderCannotReadKeepWhatTheChartHolds) {
+    // A tick detail that failed on its second item used to clear the kept ticks first, leaving
+    // one new tick.
+    chart.ParsePublicData(QByteArray("fbjishi\r\n" + kTicks), kCode);
+    chart.BoardInfo.PrevClosePrice = 10.0F;
+    chart.ParsePublicData(QByteArray("fsdata\r\n" + kTimeShare), kCode);
+    chart.ParsePublicData(QByteArray("kdata\r\n" + kDayBars), kCode);
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"ticks, the second short", "fbjishi\r\n"
+                                    R"({"data":[[1,2,0,0,"09:31:00",0,"B"],[1,2,3]]})"},
+        {"ticks, the second of a word for a price",
+         "fbjishi\r\n"
+         R"({"data":[[1,2,0,0,"09:31:00",0,"B"],[x,2,0,0,"09:31:01",0,"B"]]})"},
+        {"time-share, the second of a word", "fsdata\r\n"
+                                             R"({"data":[[1,2,0],[x,2,0]]})"},
+        {"day bars, the second of a bad date", "kdata\r\n"
+                                               R"([["20130708",1,2,1,2,5],["x",1,2,1,2,5]])"},
+        {"minute bars, the second of a word for a price",
+         "kmindata\r\n"
+         R"([{day:"2013-07-16 09:35:00",open:"1",high:"2",low:"1",close:"2",volume:"5"},)"
+         R"({day:"2013-07-16 09:40:00",open:"x",high:"2",low:"1",close:"2",volume:"5"}])"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(chart.ParsePublicData(c.text, kCode), ConversionError);
+        ASSERT_EQ(chart.TickList.size(), 2U);
+        EXPECT_EQ(chart.TickList[1].Note, QStringLiteral("S"));
+        EXPECT_EQ(chart.FsPricePane->BarCount(), 3);
+        EXPECT_EQ(last(*chart.FsPricePane, "close"), 10.4);
+        EXPECT_EQ(chart.KLineData->BarCount(), 3);
+        EXPECT_EQ(last(*chart.KLineData, "close"), 10.8);
+    }
 }
 
 } // namespace

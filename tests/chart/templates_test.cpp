@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 #include "chart/dialogs/zhibiaomb.h"
 #include "chart/gp.h"
+#include "chart/hitregion.h"
 #include "chart/modalrunner.h"
 #include "chart/tabbar.h"
 #include "chart/templatelist.h"
@@ -93,8 +95,8 @@ TEST(TemplateList, FindingATemplate) {
 
 TEST(TemplateList, NamesAndLines) {
     const std::pair<const char*, bool> names[] = {
-        {"mine", true},  {" 我的 ", true}, {"", false},      {"   ", false},
-        {"a,b", false},  {"a\nb", false},  {"a\rb", false},  {"a;b", true},
+        {"mine", true}, {" 我的 ", true}, {"", false},     {"   ", false},
+        {"a,b", false}, {"a\nb", false},  {"a\rb", false}, {"a;b", true},
     };
     for (const auto& [name, ok] : names)
         EXPECT_EQ(IsTemplateName(u8(name)), ok) << name;
@@ -118,6 +120,19 @@ TEST(TemplateList, FileIsReadWholeOrNotAtAll) {
     EXPECT_EQ(ReadTemplateFile(path).State, TemplateFileState::Unreadable);
     EXPECT_EQ(ReadTemplateFile(dir.path()).State, TemplateFileState::Unreadable) << "a folder";
     EXPECT_FALSE(WriteTemplateFile(u8("x"), dir.filePath(QStringLiteral("gs"))));
+    // A text that starts with U+FEFF reads back whole (it used to lose the character); a file
+    // with a mark of its own loses just that.
+    const QChar mark(0xFEFF);
+    const QString texts[] = {mark + u8("我的,ma\r\n"), QString(2, mark) + u8("x,ma\r\n")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.size());
+        ASSERT_TRUE(WriteTemplateFile(text, path));
+        EXPECT_EQ(ReadTemplateFile(path).Text, text);
+    }
+    writeBytes(path, "\xEF\xBB\xBFt,ma\r\n");
+    EXPECT_EQ(ReadTemplateFile(path).Text, u8("t,ma\r\n"));
+    writeBytes(path, "\xEF\xBB\xBF\xEF\xBB\xBFt,ma\r\n");
+    EXPECT_EQ(ReadTemplateFile(path).Text, mark + u8("t,ma\r\n"));
 }
 
 TEST(TabBar, TabUnderAColumn) {
@@ -125,9 +140,8 @@ TEST(TabBar, TabUnderAColumn) {
     struct Case {
         int count, x, tab;
     };
-    const Case cases[] = {{5, 0, 0},   {5, 39, 0},   {5, 40, 1},  {5, 99, 2},
-                          {5, 100, 4}, {5, 119, 4},  {5, 120, -1}, {2, 70, -1},
-                          {5, -1, 0},  {0, 0, -1}};
+    const Case cases[] = {{5, 0, 0},   {5, 39, 0},   {5, 40, 1},  {5, 99, 2}, {5, 100, 4},
+                          {5, 119, 4}, {5, 120, -1}, {2, 70, -1}, {5, -1, 0}, {0, 0, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(TabIndexAt(widths, c.count, c.x), c.tab) << c.count << " " << c.x;
     // The walk ends at the chart's 101 tab widths, however long the list.
@@ -155,24 +169,55 @@ protected:
     static void formula(const char* name, const char* text) {
         writeBytes(QStringLiteral("gs/") + u8(name) + QStringLiteral(".wfc"), ToAnsi(u8(text)));
     }
-    static void templates(const char* text) {
-        writeBytes(TemplateListPath, u8(text).toUtf8());
-    }
+    static void templates(const char* text) { writeBytes(TemplateListPath, u8(text).toUtf8()); }
     // Presses the tab called `name` in the middle of its painted width.
-    void press(const char* name) {
+    void press(const char* name) { press(u8(name)); }
+    void press(const QString& name) {
         TGP& c = k.chart;
         c.Paint();
         int x = 0;
         for (int i = 0; i < c.TabList.Count(); ++i) {
-            if (c.TabList[i] == u8(name)) {
+            if (c.TabList[i] == name) {
                 c.TabBarPress(x + c.TabWidths[static_cast<size_t>(i)] / 2);
                 return;
             }
             x += c.TabWidths[static_cast<size_t>(i)];
         }
-        ADD_FAILURE() << "no tab " << name;
+        ADD_FAILURE() << "no tab " << name.toStdString();
+    }
+    // Clicks the tab called `name` with the mouse, in the middle of the bar's band.
+    void click(const QString& name) {
+        TGP& c = k.chart;
+        c.Paint();
+        const auto tab = static_cast<size_t>(c.TabList.Lines().indexOf(name));
+        ASSERT_LT(tab, c.TabWidths.size()) << "no tab " << name.toStdString();
+        int x = c.TabWidths[tab] / 2;
+        for (size_t i = 0; i < tab; ++i)
+            x += c.TabWidths[i];
+        const QPoint at(x, c.height() - HitLayout::BoardTabBand / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, c.mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&c, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, c.mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&c, &release);
     }
     QString path(int window) { return k.chart.Panes[static_cast<size_t>(window)]->FormulaPath; }
+    // Presses "另存" and answers its question with `answer`, accepted or not.
+    void saveAs(const QString& answer, bool accept) {
+        ScopedModalRunner runner([&](QDialog& dialog) {
+            auto* ask = qobject_cast<QInputDialog*>(&dialog);
+            EXPECT_NE(ask, nullptr);
+            if (ask == nullptr)
+                return static_cast<int>(QDialog::Rejected);
+            EXPECT_EQ(ask->windowTitle(), u8("另存指标模板"));
+            EXPECT_EQ(ask->labelText(), u8("指标模板名称"));
+            EXPECT_TRUE(ask->textValue().isEmpty());
+            ask->setTextValue(answer);
+            return static_cast<int>(accept ? QDialog::Accepted : QDialog::Rejected);
+        });
+        press("另存");
+    }
 
     RecordingMessageSink sink;
     ScopedMessageSink scoped{&sink};
@@ -267,20 +312,6 @@ TEST_F(TabBarTest, TemplateNamesThatLeaveTheFormulaFolderAreRefused) {
 
 TEST_F(TabBarTest, SavingTheLayoutAsATemplate) {
     TGP& c = k.chart;
-    const auto saveAs = [&](const QString& answer, bool accept) {
-        ScopedModalRunner runner([&](QDialog& dialog) {
-            auto* ask = qobject_cast<QInputDialog*>(&dialog);
-            EXPECT_NE(ask, nullptr);
-            if (ask == nullptr)
-                return static_cast<int>(QDialog::Rejected);
-            EXPECT_EQ(ask->windowTitle(), u8("另存指标模板"));
-            EXPECT_EQ(ask->labelText(), u8("指标模板名称"));
-            EXPECT_TRUE(ask->textValue().isEmpty());
-            ask->setTextValue(answer);
-            return static_cast<int>(accept ? QDialog::Accepted : QDialog::Rejected);
-        });
-        press("另存");
-    };
     ASSERT_TRUE(c.LoadFormulaIntoPane(c.Panes[0].get(), u8("MA")));
     ASSERT_TRUE(c.LoadFormulaIntoPane(c.Panes[1].get(), u8("VOL")));
     ASSERT_TRUE(c.LoadFormulaIntoPane(c.Panes[2].get(), u8("MACD")));
@@ -301,6 +332,36 @@ TEST_F(TabBarTest, SavingTheLayoutAsATemplate) {
     writeBytes(TemplateListPath, gbk);
     saveAs(u8("new"), true);
     EXPECT_EQ(readBytes(TemplateListPath), gbk);
+}
+
+TEST_F(TabBarTest, ATemplateWhoseNameStartsWithAByteOrderMarkIsFoundAgain) {
+    // As the list's first line its U+FEFF was read back as a byte-order mark and dropped: the
+    // template's tab applied nothing.
+    TGP& c = k.chart;
+    ASSERT_TRUE(c.LoadFormulaIntoPane(c.Panes[0].get(), u8("MA")));
+    ASSERT_TRUE(c.LoadFormulaIntoPane(c.Panes[1].get(), u8("VOL")));
+    ASSERT_TRUE(c.LoadFormulaIntoPane(c.Panes[2].get(), u8("MACD")));
+    QFile::remove(TemplateListPath);
+    press("模板");
+    const QString name = QChar(0xFEFF) + u8("t");
+    saveAs(name, true);
+    EXPECT_EQ(ReadTemplateFile().Text, name + u8(",ma,vol,macd\r\n"));
+    // The template's tab, clicked with the mouse, applies it: the tab bar takes clicks with two
+    // windows or more.
+    ASSERT_TRUE(c.LoadFormulaIntoPane(c.Panes[1].get(), u8("KDJ")));
+    ASSERT_TRUE(c.LoadFormulaIntoPane(c.Panes[2].get(), u8("KDJ")));
+    c.SetTechWindows(2);
+    click(name);
+    EXPECT_EQ(path(1), QStringLiteral("gs\\vol.WFC"));
+    EXPECT_EQ(path(2), QStringLiteral("gs\\macd.WFC"));
+    EXPECT_EQ(c.TechWindows, 3);
+    // Its tab read again from the file still applies it.
+    click(u8("模板"));
+    EXPECT_EQ(c.TabList.Lines(),
+              QStringList({u8("指标"), u8("模板"), u8("管理"), u8("另存"), name}));
+    c.SetTechWindows(2);
+    click(name);
+    EXPECT_EQ(c.TechWindows, 3);
 }
 
 TEST_F(TabBarTest, ManagerOpensFromItsTab) {
@@ -332,8 +393,11 @@ TEST_F(TabBarTest, BoardTabs) {
         int x;
         const char* tab;
     };
-    const Case cases[] = {{left, "分笔"}, {left + 31, ""}, {left + 89, ""},
-                          {left + 90, "unchanged"}, {left - 1, "unchanged"}};
+    const Case cases[] = {{left, "分笔"},
+                          {left + 31, ""},
+                          {left + 89, ""},
+                          {left + 90, "unchanged"},
+                          {left - 1, "unchanged"}};
     for (const Case& t : cases) {
         c.BoardTab = QStringLiteral("unchanged");
         c.BoardTabPress(t.x);

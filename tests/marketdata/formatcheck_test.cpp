@@ -36,10 +36,28 @@ TEST(FormatChecks, AnAnswerReplacesACacheOnlyWithALineOfItsFormat) {
          false, false},
         {"quote line short of its market type", quote.first(quote.lastIndexOf(',')), false, false,
          false},
+        // A spread line whose leg closes are no numbers used to pass no test of its own.
+        {"spread line with words for its legs", "20130716,0930,1,1,1,1,0,[@o],x,y", false, false,
+         false},
+        // Prices the quote list cannot hold used to pass and cut the list short where it read them.
+        {"quote line with an open beyond a float",
+         QuoteLineOf("GOLD", "2").replace(",1.5,", ",1e39,"), false, false, false},
+        {"quote line with a last below the float range", QuoteLineOf("GOLD", "-3.5e38"), false,
+         false, false},
+        {"quote line with an open at the float's edge",
+         QuoteLineOf("GOLD", "2").replace(",1.5,", ",3.4e38,"), true, false, false},
+        {"quote line whose change is beyond a float",
+         QuoteLineOf("GOLD", "1e10").replace(",1.4,", ",1e-30,"), false, false, false},
         // One good line among others is enough; fields are counted within a line only.
-        {"page, then a bar", page + "\r\n" + bar + "\n", false, true, false},
         {"fields split over lines", "1,2,3,4\r\n5,6,7,8\r9,10", false, false, false},
         {"bar after a lone CR", "x\r" + bar, false, true, false},
+        {"bar, then a tag", bar + "\r\n<br>", false, true, false},
+        // A text that opens with a tag is a page, whatever line it holds; these used to pass.
+        {"page, then a bar", page + "\r\n" + bar + "\n", false, false, false},
+        {"broken tag, then a bar", "<head</\n20130711,2,2,2,2,9,2", false, false, false},
+        {"tag after blanks, then a time-share line", " \r\n\t<p>\r\n" + minute, false, false,
+         false},
+        {"tag, then a quote line", "<b>\n" + quote, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

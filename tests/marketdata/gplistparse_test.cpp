@@ -1,10 +1,12 @@
 #include "marketdata/gplistparse.h"
 
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "marketdata/gplistfixtures.h"
+#include "marketdata/records.h"
 #include "nondatafixtures.h"
 
 namespace {
@@ -78,6 +80,39 @@ TEST(ParseQuoteLines, ReadsAtMostTheListCapacity) {
     const auto result = parseQuoteLines(quoteLines(lines), true);
     EXPECT_TRUE(result.Complete);
     EXPECT_EQ(result.Records.size(), static_cast<size_t>(StockCapacity));
+}
+
+TEST(ParseQuoteLines, WhatTheQuoteCheckAcceptsIsReadWhole) {
+    // Generated quote lines through the check that lets a list answer replace the kept one: a line
+    // it accepts is read in rebuild and update mode. Prices beyond a float used to pass the check
+    // and end the list there.
+    const QString good = quoteLine({u"GOLD"_qs, u"黄 金"_qs, u"2010.5"_qs, u"2000"_qs, u"2008.6"_qs,
+                                    u"2012"_qs, u"1999.5"_qs});
+    const char* const pieces[] = {"1e39",  "-1e39", "3.4e38", "3.5e38", "-3.4e38", "1e-30",
+                                  "1e10",  "1e-46", "0",      "-0",     "nan",     "inf",
+                                  " 1",    "1 ",    "1 0",    "x",      "",        "2.5",
+                                  "1e308", "1e400", "-5",     "+7"};
+    std::mt19937 rng(20130718);
+    int accepted = 0, refused = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArrayList fields = good.toUtf8().split(',');
+        const int changes = 1 + static_cast<int>(rng() % 3);
+        for (int k = 0; k < changes; ++k)
+            fields[2 + static_cast<int>(rng() % 6)] = pieces[rng() % std::size(pieces)];
+        const QByteArray line = fields.join(',');
+        if (!IsQuoteRecord(line)) {
+            ++refused;
+            continue;
+        }
+        ++accepted;
+        for (const bool update : {false, true}) {
+            const auto result = parseQuoteLines(QString::fromUtf8(line), update);
+            EXPECT_TRUE(result.Complete) << line.toStdString() << " update " << update;
+            EXPECT_EQ(result.Records.size(), 1u) << line.toStdString() << " update " << update;
+        }
+    }
+    EXPECT_GT(accepted, 100);
+    EXPECT_GT(refused, 100);
 }
 
 const QByteArray StockList =
