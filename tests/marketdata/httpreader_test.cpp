@@ -97,6 +97,12 @@ TEST(HttpAnswerReader, ReadsEachAnswerAlikeWholeByteByByteOrInRandomPieces) {
          "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n"
          "4\r\nGOLD\r\n0\r\n\r\n",
          false, State::Done, 200, "GOLD"},
+        // Only the first Transfer-Encoding field was read: a body chunked by the second one was
+        // taken to the close with its chunk sizes in it.
+        {"chunked named in a second field",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "4\r\nGOLD\r\n0\r\n\r\n",
+         true, State::Done, 200, "GOLD"},
 
         // The body limit is known at the head or at the chunk's size line: nothing is read.
         {"length past the body limit",
