@@ -91,6 +91,8 @@ TEST(HttpAnswerReader, ReadsEachAnswerAlikeWholeByteByByteOrInRandomPieces) {
          State::Broken, 200, ""},
         {"a fold by a tab", "HTTP/1.1 200 OK\r\nX-Folded: first\r\n\tsecond\r\n\r\nGOLD", true,
          State::Broken, 200, ""},
+        {"an empty length, as none", "HTTP/1.1 200 OK\r\nContent-Length:\r\n\r\nGOLD", true,
+         State::Done, 200, "GOLD"},
         {"equal lengths", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\ncontent-length: 5\r\n\r\nGOLD,",
          false, State::Done, 200, "GOLD,"},
         {"chunked wins over a length",
