@@ -199,7 +199,7 @@ TEST(HttpWire, AnswersOfBothClientsTable) {
         {"deflate, raw", sized(zlibPacked(text, -MAX_WBITS), "Content-Encoding: deflate\r\n"), true,
          text},
         {"a coding neither client undoes", sized(text, "Content-Encoding: br\r\n"), false, ""},
-        // Codings listed over two fields: only undoing the first would leave the answer packed.
+        // Codings listed over two fields are all undone: the first field alone does not unpack.
         {"codings over two fields",
          sized(GzipMember(zlibPacked(text, MAX_WBITS)),
                "Content-Encoding: deflate\r\nContent-Encoding: gzip\r\n"),
