@@ -137,7 +137,8 @@ bool HttpAnswerReader::readHead() {
         m_state = State::Done;
         return false;
     }
-    if (m_answer.Header("Transfer-Encoding").toLower().contains("chunked")) {
+    // The codings may be listed over several fields, as any list may.
+    if (m_answer.HeaderList("Transfer-Encoding").toLower().contains("chunked")) {
         m_part = Part::ChunkSize;
         return true;
     }

@@ -30,6 +30,11 @@ TEST(FormatChecks, AnAnswerReplacesACacheOnlyWithALineOfItsFormat) {
         {"time-share line", minute, false, false, true},
         {"time-share line with its average", "20130716,0930,1,1,1,1,5,1.25", false, false, true},
         {"spread time-share line", "20130716,0930,1,1,1,1,0,[@o],2,1", false, false, true},
+        // Leg closes that are not numbers were held by no test: a check that skipped them passed.
+        {"spread time-share line, leg A not a number", "20130716,0930,1,1,1,1,0,[@o],x,1", false,
+         false, false},
+        {"spread time-share line, leg B not a number", "20130716,0930,1,1,1,1,0,[@o],2,", false,
+         false, false},
         {"quote line", quote, true, false, false},
         {"quote line with its minute key", quote + ",1015", true, false, false},
         {"quote line with an empty field 10", QuoteLineOf("GOLD", "1.5").replace(",7,", ",,"), true,

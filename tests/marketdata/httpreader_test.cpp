@@ -91,12 +91,20 @@ TEST(HttpAnswerReader, ReadsEachAnswerAlikeWholeByteByByteOrInRandomPieces) {
          State::Broken, 200, ""},
         {"a fold by a tab", "HTTP/1.1 200 OK\r\nX-Folded: first\r\n\tsecond\r\n\r\nGOLD", true,
          State::Broken, 200, ""},
+        {"an empty length, as none", "HTTP/1.1 200 OK\r\nContent-Length:\r\n\r\nGOLD", true,
+         State::Done, 200, "GOLD"},
         {"equal lengths", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\ncontent-length: 5\r\n\r\nGOLD,",
          false, State::Done, 200, "GOLD,"},
         {"chunked wins over a length",
          "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n"
          "4\r\nGOLD\r\n0\r\n\r\n",
          false, State::Done, 200, "GOLD"},
+        // Only the first Transfer-Encoding field was read: a body chunked by the second one was
+        // taken to the close with its chunk sizes in it.
+        {"chunked named in a second field",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "4\r\nGOLD\r\n0\r\n\r\n",
+         true, State::Done, 200, "GOLD"},
 
         // The body limit is known at the head or at the chunk's size line: nothing is read.
         {"length past the body limit",

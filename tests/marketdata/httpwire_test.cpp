@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "marketdata/asyncget.h"
+#include "marketdata/gzip.h"
 #include "marketdata/httpexchange.h"
 #include "marketdata/indyhttp.h"
 
@@ -198,6 +199,11 @@ TEST(HttpWire, AnswersOfBothClientsTable) {
         {"deflate, raw", sized(zlibPacked(text, -MAX_WBITS), "Content-Encoding: deflate\r\n"), true,
          text},
         {"a coding neither client undoes", sized(text, "Content-Encoding: br\r\n"), false, ""},
+        // Codings listed over two fields are all undone: the first field alone does not unpack.
+        {"codings over two fields",
+         sized(GzipMember(zlibPacked(text, MAX_WBITS)),
+               "Content-Encoding: deflate\r\nContent-Encoding: gzip\r\n"),
+         true, text},
         // Both used to give the first length's 5 bytes as the answer.
         {"lengths that differ",
          "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 13\r\n\r\nGOLD,SILVER,1", false,
