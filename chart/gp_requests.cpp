@@ -187,8 +187,8 @@ void TGP::QuoteDataReceived(const AsyncReply& reply) {
         TimeShareReceived(received);
         return;
     case ReplyRoute::StockTickDetail:
-        // Only an answer with a tick replaces the kept detail and its ticks.
-        if (!HoldsPublicTick(reply.Body))
+        // Only a whole answer with a tick replaces the kept detail and its ticks.
+        if (!reply.Ok || !HoldsPublicTick(reply.Body))
             return;
         // A detail the reader cannot read throws here and leaves the kept one as it was.
         ParsePublicData(d.Tag + kCrLf + body, d.Code);

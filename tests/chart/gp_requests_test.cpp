@@ -219,6 +219,10 @@ TEST_F(RouterTest, ErrorPagesLeaveTheShownDataAsItWas) {
     ASSERT_EQ(chart.TickList.size(), 2u);
     deliver(detail, errorPage, 404);
     EXPECT_EQ(chart.TickList.size(), 2u);
+    // Nor does an error status whose body holds ticks: it used to empty the kept detail text.
+    deliver(detail, R"({"ret":0,"data":[[7.5,100,0,0,"14:59:58",0,"B"]]})", 503);
+    EXPECT_EQ(chart.TickList.size(), 2u);
+    EXPECT_EQ(chart.TickDetailText, QString::fromLatin1(kTickDetail));
     // The failed maker time-share still starts the quote refresh.
     chart.ShowFs = true;
     chart.SetStock(QStringLiteral("名"), QStringLiteral("X1"), 1, QStringLiteral("2409"), 1, 1, 1,

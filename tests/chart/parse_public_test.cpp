@@ -184,6 +184,7 @@ TEST(PublicReaders, OnlyARecordOfTheReadersShapeCountsAsData) {
         {"minute bars of a one-digit hour",
          R"([{day:"2013-07-16 9:35:00",open:"1",high:"2",low:"1",close:"2",volume:"5"}])", false,
          false, false, false},
+        // Was refused before too: seconds run to 59.
         {"minute bars of 61 seconds",
          R"([{day:"2013-07-16 09:35:61",open:"1",high:"2",low:"1",close:"2",volume:"5"}])", false,
          false, false, false},
