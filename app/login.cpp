@@ -123,10 +123,12 @@ void TForm1::Button1Click() {
     const QString password = TrimBlanks(le_phoneyz->text());
     if (phone.isEmpty()) {
         Messages().ShowMessage(LoginText::NoPhone);
+        le_userphone->setFocus();
         return;
     }
     if (password.isEmpty()) {
         Messages().ShowMessage(LoginText::NoPassword);
+        le_phoneyz->setFocus();
         return;
     }
     Button1->setEnabled(false);

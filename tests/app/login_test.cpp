@@ -3,12 +3,15 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
+#include "app/boxsink.h"
 #include "app/login.h"
 #include "chart/gp.h"
 #include "marketdata/debuglog.h"
 #include "marketdata/gplist.h"
+#include "boxanswerer.h"
 #include "peerform.h"
 
 namespace {
@@ -118,6 +121,54 @@ TEST_F(LoginTest, FieldChecksAndTheCodeCheckSendNothing) {
         Form().Button1Click();
         EXPECT_EQ(Shown.Shown, QList<QString>{c.message});
         EXPECT_TRUE(Form().Button1->isEnabled());
+    }
+    EXPECT_TRUE(AccountPaths().empty());
+}
+
+// The focus used to stay on 登陆 after the message, so the digits typed next were lost and
+// Space logged in again.
+TEST_F(LoginTest, AfterAFieldMessageWhatIsTypedLandsInTheEmptyField) {
+    BoxMessageSink boxes;
+    ScopedMessageSink sink(&boxes);
+    const auto enter = [](QMessageBox& box) {
+        QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+    };
+    const auto ok = [](QMessageBox& box) {
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    };
+    const struct {
+        const char* phone;
+        const char* password;
+        std::function<void(QMessageBox&)> close;
+        QString message;
+        bool phoneField; // where the typed text must land
+    } cases[] = {
+        {"", "", enter, LoginText::NoPhone, true},
+        {"", "", ok, LoginText::NoPhone, true},
+        {"", "secret", enter, LoginText::NoPhone, true},
+        {"13800138000", "", enter, LoginText::NoPassword, false},
+        {"13800138000", "", ok, LoginText::NoPassword, false},
+    };
+    TForm1& form = Form();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString() + " " + c.phone + "/" + c.password);
+        Type(QString::fromLatin1(c.phone), QString::fromLatin1(c.password));
+        BoxAnswerer answerer(c.close);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        EXPECT_EQ(answerer.Seen.Text, c.message);
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+        QLineEdit* empty = c.phoneField ? form.le_userphone : form.le_phoneyz;
+        QLineEdit* other = c.phoneField ? form.le_phoneyz : form.le_userphone;
+        BoxAnswerer again(enter); // a box the typing opens is one login too many
+        for (const char key : {'1', '3', '9'})
+            QTest::keyClick(form.windowHandle(), key);
+        QTest::keyClick(form.windowHandle(), Qt::Key_Space);
+        EXPECT_EQ(empty->text(), QStringLiteral("139 "));
+        EXPECT_EQ(other->text(), QString::fromLatin1(c.phoneField ? c.password : c.phone));
+        EXPECT_EQ(empty->cursorPosition(), 4);
+        EXPECT_EQ(again.Seen.Text.toStdString(), "");
     }
     EXPECT_TRUE(AccountPaths().empty());
 }

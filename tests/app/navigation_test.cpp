@@ -216,6 +216,35 @@ TEST_F(NavigationTest, TheWebPanelsCloseAndBackButtons) {
     }
 }
 
+// A press on × or ← that the user drags off the button before letting go does nothing.
+TEST_F(NavigationTest, APressOnTheWebPanelsButtonsReleasedElsewhereDoesNothing) {
+    TForm1& form = LoggedIn();
+    ASSERT_NE(WebPanelMade, nullptr);
+    const QString page = u"http://"_s % PeerAddress() % u"/research/institution/"_s;
+    ClickItem(u"财经日历"_s);
+    ClickItem(u"机构观点"_s);
+    ASSERT_EQ(WebUrl(), page);
+    const struct {
+        QLabel* button;
+        QPoint off; // where the release comes, from the button's centre
+    } cases[] = {
+        {form.Image5, {0, 40}}, {form.Image5, {-60, 0}}, {form.Image5, {0, -12}},
+        {form.Image6, {0, 40}}, {form.Image6, {60, 0}},  {form.Image6, {11, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.button == form.Image5 ? "x " : "<- ") + std::to_string(c.off.x()) + "," +
+                     std::to_string(c.off.y()));
+        ASSERT_FALSE(c.button->rect().contains(c.button->rect().center() + c.off));
+        const QPoint at = c.button->mapTo(&form, c.button->rect().center());
+        QTest::mousePress(form.windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(form.windowHandle(), at + c.off);
+        QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, at + c.off);
+        EXPECT_EQ(ViewShown(), form.webp);
+        EXPECT_EQ(WebUrl(), page);
+        EXPECT_EQ(form.lbtitle->text(), u"机构观点"_s);
+    }
+}
+
 TEST_F(NavigationTest, GroupsShowTheirItems) {
     TForm1& form = Form();
     form.btlb2MouseEnter();
