@@ -120,8 +120,7 @@ void AsyncHttpGet::finished(HttpExchange* exchange, const UrlParts& parts) {
         answer.Request = parts;
         const std::optional<QByteArray> body =
             exchange->Answered()
-                ? DecodeReplyBody(exchange->Answer().Body,
-                                  exchange->Answer().HeaderList("Content-Encoding"))
+                ? DecodeReplyBody(exchange->Answer().Body, exchange->Answer().Codings())
                 : std::nullopt;
         if (body) {
             answer.Status = exchange->Answer().Status;

@@ -51,7 +51,7 @@ struct AsyncReply {
 // The asynchronous GET every client of the terminal uses: the address is split by hand, sent
 // with the browser User-Agent, and the reply handed to `OnReply` on the GUI thread. Each request
 // has a connection of its own and goes out once (a dropped connection is a reply without an
-// answer); redirects are not followed; DecodeReplyBody unpacks bodies by their Content-Encoding.
+// answer); redirects are not followed; DecodeReplyBody undoes the codings the answer names.
 // Several requests may be in flight; replies arrive in the order they complete.
 class AsyncHttpGet : public QObject {
     Q_OBJECT

@@ -1,5 +1,8 @@
 #include "marketdata/gzip.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <zlib.h>
 
 #include <QList>
@@ -55,9 +58,9 @@ qsizetype headerEnd(QByteArrayView d) {
 
 // Inflates one stream of `data` from `start` (`windowBits` as zlib takes them: negative for raw
 // deflate, positive for the zlib wrapper); `consumed` receives the bytes the stream took. Empty
-// when the stream is damaged, ends early or grows past kMaxGunzipBytes.
+// when the stream is damaged, ends early or grows past `limit` bytes.
 std::optional<QByteArray> inflateStream(QByteArrayView data, qsizetype start, int windowBits,
-                                        qsizetype& consumed) {
+                                        qsizetype& consumed, qsizetype limit = kMaxGunzipBytes) {
     z_stream zs{};
     if (inflateInit2(&zs, windowBits) != Z_OK)
         return std::nullopt;
@@ -76,7 +79,7 @@ std::optional<QByteArray> inflateStream(QByteArrayView data, qsizetype start, in
         out.resize(used + kChunk - static_cast<qsizetype>(zs.avail_out));
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0)
             rc = Z_DATA_ERROR; // input ended before the stream did
-        if (out.size() > kMaxGunzipBytes)
+        if (out.size() > limit)
             rc = Z_MEM_ERROR;
     }
     consumed = available - static_cast<qsizetype>(zs.avail_in);
@@ -86,14 +89,14 @@ std::optional<QByteArray> inflateStream(QByteArrayView data, qsizetype start, in
     return out;
 }
 
-} // namespace
-
-std::optional<QByteArray> GunzipMember(QByteArrayView data) {
+// The gzip member at the start of `data`, unpacked to at most `limit` bytes; `size` receives
+// the member's own bytes.
+std::optional<QByteArray> memberAt(QByteArrayView data, qsizetype limit, qsizetype& size) {
     const qsizetype start = headerEnd(data);
     if (start < 0)
         return std::nullopt;
     qsizetype consumed = 0;
-    const std::optional<QByteArray> out = inflateStream(data, start, -MAX_WBITS, consumed);
+    const std::optional<QByteArray> out = inflateStream(data, start, -MAX_WBITS, consumed, limit);
     if (!out)
         return std::nullopt;
 
@@ -104,6 +107,68 @@ std::optional<QByteArray> GunzipMember(QByteArrayView data) {
         0L, reinterpret_cast<const Bytef*>(out->constData()), static_cast<uInt>(out->size())));
     if (le32(data, trailer) != crc || le32(data, trailer + 4) != static_cast<quint32>(out->size()))
         return std::nullopt;
+    size = trailer + kTrailer;
+    return out;
+}
+
+// True when no byte of the data is a control character other than tab, CR and LF: text, and not
+// packed data, whose bytes fall anywhere.
+bool isPlainText(QByteArrayView data) {
+    return std::none_of(data.begin(), data.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    });
+}
+
+// A body under a gzip or deflate label, unpacked by what it is whatever the label says: gzip
+// members by their signature, else a zlib stream, else raw deflate. `keepText` (the gzip label):
+// plain text that unpacks as none of these is kept as received; raw deflate must then take
+// every byte, so a short text is not read as a stream.
+std::optional<QByteArray> unpackLabelled(QByteArrayView data, bool keepText) {
+    if (HasGzipSignature(data))
+        return Gunzip(data);
+    if (!keepText)
+        return InflateBody(data);
+    qsizetype consumed = 0;
+    if (std::optional<QByteArray> wrapped = inflateStream(data, 0, MAX_WBITS, consumed))
+        return wrapped;
+    std::optional<QByteArray> raw = inflateStream(data, 0, -MAX_WBITS, consumed);
+    if (raw && consumed == data.size())
+        return raw;
+    if (isPlainText(data))
+        return data.toByteArray();
+    return std::nullopt;
+}
+
+// Codings an answer may be packed with that this client cannot undo: such bytes are not the
+// answer.
+bool isForeignCoding(const QByteArray& name) {
+    static const char* const names[] = {"br",        "zstd",         "compress", "x-compress",
+                                        "aes128gcm", "pack200-gzip", "exi",      "dcb",
+                                        "dcz",       "sdch"};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const char* foreign) { return name == foreign; });
+}
+
+} // namespace
+
+std::optional<QByteArray> GunzipMember(QByteArrayView data) {
+    qsizetype size = 0;
+    return memberAt(data, kMaxGunzipBytes, size);
+}
+
+std::optional<QByteArray> Gunzip(QByteArrayView data) {
+    QByteArray out;
+    qsizetype at = 0;
+    do {
+        qsizetype size = 0;
+        const std::optional<QByteArray> member =
+            memberAt(data.sliced(at), kMaxGunzipBytes - out.size(), size);
+        if (!member)
+            return std::nullopt;
+        out += *member;
+        at += size;
+    } while (HasGzipSignature(data.sliced(at)));
     return out;
 }
 
@@ -119,29 +184,25 @@ bool HasGzipSignature(QByteArrayView data) {
     return data.size() >= 2 && byteAt(data, 0) == kId1 && byteAt(data, 1) == kId2;
 }
 
-std::optional<QByteArray> DecodeReplyBody(const QByteArray& body, QByteArrayView contentEncoding) {
+std::optional<QByteArray> DecodeReplyBody(const QByteArray& body, QByteArrayView codings) {
     std::optional<QByteArray> out = body;
     bool coded = false;
-    const QList<QByteArray> codings = contentEncoding.toByteArray().split(',');
-    for (auto coding = codings.rbegin(); coding != codings.rend() && out; ++coding) {
+    const QList<QByteArray> names = codings.toByteArray().split(',');
+    for (auto coding = names.rbegin(); coding != names.rend() && out; ++coding) {
         const QByteArray name = coding->trimmed().toLower();
-        if (name.isEmpty() || name == "identity")
-            continue;
-        coded = true;
-        if (out->isEmpty())
-            continue; // nothing was packed
-        // A body named gzip that is not gzip data at all is kept as received, as one without a
-        // name is.
-        if (name == "gzip" || name == "x-gzip")
-            out = HasGzipSignature(*out) ? GunzipMember(*out) : out;
-        else if (name == "deflate")
-            out = InflateBody(*out);
-        else
-            out = std::nullopt; // a coding we cannot undo: the bytes are not the answer
+        const bool gzip = name == "gzip" || name == "x-gzip";
+        if (gzip || name == "deflate") {
+            coded = true;
+            if (!out->isEmpty()) // an empty body: nothing was packed
+                out = unpackLabelled(*out, gzip);
+        } else if (isForeignCoding(name)) {
+            out = std::nullopt;
+        }
+        // Any other label (identity, none, a charset sent in the wrong field) names no coding.
     }
     // A damaged member is neither data nor text: using its raw bytes would replace good caches.
-    if (!coded && HasGzipSignature(body))
-        return GunzipMember(body);
+    if (!coded && out && HasGzipSignature(*out))
+        return Gunzip(*out);
     return out;
 }
 

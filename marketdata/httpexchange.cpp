@@ -19,6 +19,28 @@ bool hasNoBody(int status) {
     return (status >= 100 && status < 200) || status == 204 || status == 304;
 }
 
+bool isFolded(const QByteArray& line) {
+    return line.startsWith(' ') || line.startsWith('\t');
+}
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The transfer codings of an answer in the order applied, lower-case, over every field.
+QList<QByteArray> transferCodings(const HttpAnswer& answer) {
+    QList<QByteArray> codings;
+    for (const QByteArray& coding : answer.HeaderList("Transfer-Encoding").split(','))
+        if (const QByteArray name = coding.trimmed().toLower(); !name.isEmpty())
+            codings.append(name);
+    return codings;
+}
+
+// Transfer codings other than chunked that DecodeReplyBody undoes.
+bool isUndoneTransfer(const QByteArray& name) {
+    return name == "gzip" || name == "x-gzip" || name == "deflate" || name == "identity";
+}
+
 } // namespace
 
 QByteArray HttpAnswer::Header(const QByteArray& name) const {
@@ -34,6 +56,14 @@ QByteArray HttpAnswer::HeaderList(const QByteArray& name) const {
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             values << value;
     return values.join(", ");
+}
+
+QByteArray HttpAnswer::Codings() const {
+    QByteArrayList codings = {HeaderList("Content-Encoding")};
+    for (const QByteArray& coding : transferCodings(*this))
+        if (coding != "chunked")
+            codings << coding;
+    return codings.join(", ");
 }
 
 HttpAnswerReader::State HttpAnswerReader::Feed(const QByteArray& bytes) {
@@ -118,18 +148,24 @@ bool HttpAnswerReader::readHead() {
         m_state = State::Broken;
         return false;
     }
-    m_answer.Headers.clear();
+    // A line that starts with a blank is folded onto the line before: the fold reads as one
+    // space and the field is judged as a whole. Such a line before any field is refused.
+    QList<QByteArray> fields;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        // A line folded onto the one before (it starts with a blank) is no header of its own,
-        // and a client must not read a message that has one.
-        if (lines[i].startsWith(' ') || lines[i].startsWith('\t')) {
+        if (!isFolded(lines[i])) {
+            fields.append(lines[i]);
+        } else if (!fields.isEmpty()) {
+            fields.last() = fields.last().trimmed() + ' ' + lines[i].trimmed();
+        } else {
             m_state = State::Broken;
             return false;
         }
-        const qsizetype colon = lines[i].indexOf(':');
+    }
+    m_answer.Headers.clear();
+    for (const QByteArray& field : fields) {
+        const qsizetype colon = field.indexOf(':');
         if (colon > 0)
-            m_answer.Headers.append(
-                {lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+            m_answer.Headers.append({field.left(colon).trimmed(), field.mid(colon + 1).trimmed()});
     }
     if (m_answer.Status >= 100 && m_answer.Status < 200)
         return true; // an interim answer: the real one follows
@@ -137,8 +173,16 @@ bool HttpAnswerReader::readHead() {
         m_state = State::Done;
         return false;
     }
-    // The codings may be listed over several fields, as any list may.
-    if (m_answer.HeaderList("Transfer-Encoding").toLower().contains("chunked")) {
+    // The codings may be listed over several fields, as any list may. Chunked must come last;
+    // the others are undone with the content codings, and one that cannot be is refused.
+    const QList<QByteArray> transfer = transferCodings(m_answer);
+    for (qsizetype i = 0; i < transfer.size(); ++i) {
+        if (transfer[i] == "chunked" ? i + 1 < transfer.size() : !isUndoneTransfer(transfer[i])) {
+            m_state = State::Broken;
+            return false;
+        }
+    }
+    if (!transfer.isEmpty() && transfer.last() == "chunked") {
         m_part = Part::ChunkSize;
         return true;
     }
@@ -183,8 +227,11 @@ bool HttpAnswerReader::readChunkSize() {
     consume(end + 2);
     if (const qsizetype semicolon = line.indexOf(';'); semicolon >= 0)
         line.truncate(semicolon);
+    // Hex digits alone: a sign or a "0x" would be taken by the number reader.
+    line = line.trimmed();
+    const bool digits = !line.isEmpty() && std::all_of(line.begin(), line.end(), isHexDigit);
     bool ok = false;
-    m_left = line.trimmed().toLongLong(&ok, 16);
+    m_left = digits ? line.toLongLong(&ok, 16) : -1;
     if (!ok || m_left < 0) {
         m_state = State::Broken;
         return false;

@@ -10,16 +10,19 @@
 
 class QTcpSocket;
 
-// One HTTP answer as it came off the connection: the transfer coding undone, the body otherwise
-// untouched (gzip is unpacked by the callers).
+// One HTTP answer as it came off the connection: the chunks joined, the body otherwise untouched
+// (its codings are undone by the callers).
 struct HttpAnswer {
     int Status = 0;
-    QList<QPair<QByteArray, QByteArray>> Headers; // in arrival order
+    QList<QPair<QByteArray, QByteArray>> Headers; // in arrival order, folded lines unfolded
     QByteArray Body;
     // The first header of that name (case-insensitive); empty when there is none.
     QByteArray Header(const QByteArray& name) const;
     // Every header of that name, in arrival order, joined by ", "; empty when there is none.
     QByteArray HeaderList(const QByteArray& name) const;
+    // Every coding still on the body, in the order applied, for DecodeReplyBody: the content
+    // codings, then the transfer codings other than chunked.
+    QByteArray Codings() const;
 };
 
 // Longest status line and header block of one answer (and longest trailer block), in bytes
@@ -34,8 +37,9 @@ constexpr qint64 kMaxHttpBody = 64LL * 1024 * 1024;
 
 // Reads one answer from the bytes of a connection: the status line and headers, then a body
 // sized by Content-Length, sent in chunks, or running to the close. Interim 1xx answers are
-// skipped. The result does not depend on how the bytes are split into reads. An answer past a
-// limit above is broken at once and the bytes read so far are released.
+// skipped. A transfer coding other than chunked, gzip, deflate and identity, or chunked before
+// another, breaks the answer. The result does not depend on how the bytes are split into reads.
+// An answer past a limit above is broken at once and the bytes read so far are released.
 class HttpAnswerReader {
 public:
     enum class State { Reading, Done, Broken };

@@ -124,7 +124,7 @@ QByteArray Tindyhttp::GetBytes(const QString& url) {
         const HttpAnswer& answer = exchange.Answer();
         std::optional<QByteArray> decoded;
         if (exchange.Answered() && answer.Status >= 200 && answer.Status <= 299)
-            decoded = DecodeReplyBody(answer.Body, answer.HeaderList("Content-Encoding"));
+            decoded = DecodeReplyBody(answer.Body, answer.Codings());
         // A body that does not unpack is no answer, as a failed GET is.
         if (decoded) {
             m_failed = false;

@@ -132,6 +132,8 @@ TEST(ReplyCodings, EachNamedCodingIsUndoneAndAnyOtherIsNoAnswer) {
     const QByteArray wrapped = deflated(text, MAX_WBITS);
     const QByteArray raw = deflated(text, -MAX_WBITS);
     const QByteArray gzip = bytes(peer::Gzip(text.toStdString()));
+    const QByteArray tail = "SILVER,现货白银,19.62\r\n";
+    const QByteArray gzipTail = bytes(peer::Gzip(tail.toStdString()));
     const std::optional<QByteArray> none;
     const struct {
         const char* name;
@@ -149,6 +151,9 @@ TEST(ReplyCodings, EachNamedCodingIsUndoneAndAnyOtherIsNoAnswer) {
         {"x-gzip", gzip, "x-gzip", text},
         {"gzip, damaged", flip(gzip, 8), "gzip", none},
         {"gzip that is plain text", text, "gzip", text},
+        // Its first 11 bytes read as a whole raw deflate stream.
+        {"gzip that is plain text starting as raw deflate", "Sorry 2407 ok\r\n", "gzip",
+         QByteArray("Sorry 2407 ok\r\n")},
         {"deflate, then gzip", bytes(peer::Gzip(wrapped.toStdString())), "deflate, gzip", text},
         {"identity", text, "identity", text},
         // Without a coding, gzip data is still found by its signature.
@@ -156,14 +161,60 @@ TEST(ReplyCodings, EachNamedCodingIsUndoneAndAnyOtherIsNoAnswer) {
         {"identity, gzip data", gzip, "identity", text},
         {"no coding, plain text", text, "", text},
         {"an empty body under a coding", QByteArray(), "deflate", QByteArray()},
-        {"brotli", text, "br", none},
-        {"compress", wrapped, "compress", none},
-        {"sdch", text, "sdch", none},
         {"an unknown coding after gzip", gzip, "gzip, zstd", none},
+        {"gzip named in capitals", gzip, "GZIP", text},
+
+        // Labels that name no coding leave the body as received; each used to be no answer.
+        {"none", text, "none", text},
+        {"a charset in the coding's place", text, "utf-8", text},
+        {"a charset in capitals", text, "UTF-8", text},
+        {"a charset over gzip data", gzip, "UTF-8", text},
+        {"identity in capitals", text, "Identity", text},
+
+        // Each gzip or deflate is undone by what the data is. zlib or raw deflate named gzip
+        // came back packed (32 bytes for 1,300), damaged ones as well.
+        {"zlib data named gzip", wrapped, "gzip", text},
+        {"raw deflate named gzip", raw, "gzip", text},
+        {"damaged zlib data named gzip", flip(wrapped, 3), "gzip", none},
+        {"damaged raw deflate named gzip", flip(raw, 3), "gzip", none},
+        // Was no answer.
+        {"gzip data named deflate", gzip, "deflate", text},
+        // Gave back the inner gzip member.
+        {"gzip then deflate, named the other way round", deflated(gzip, MAX_WBITS), "deflate, gzip",
+         text},
+        {"deflate then gzip, named the other way round", bytes(peer::Gzip(wrapped.toStdString())),
+         "gzip, deflate", text},
+
+        // Every gzip member is unpacked: the first alone used to be the answer (650 of 790).
+        {"two gzip members", gzip + gzipTail, "gzip", text + tail},
+        {"two gzip members, no coding named", gzip + gzipTail, "", text + tail},
+        {"two gzip members, the second damaged", gzip + flip(gzipTail, 8), "gzip", none},
+        {"a member and bytes that start no other", gzip + QByteArray("\0\0trailing", 10), "gzip",
+         text},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DecodeReplyBody(c.body, c.coding), c.decoded);
+    }
+    // Registered codings this client cannot undo, in any case and over any data.
+    for (const char* coding : {"br", "BR", "zstd", "compress", "x-compress", "aes128gcm",
+                               "pack200-gzip", "exi", "dcb", "dcz", "sdch"}) {
+        SCOPED_TRACE(coding);
+        for (const QByteArray& body : {text, gzip, wrapped})
+            EXPECT_FALSE(DecodeReplyBody(body, coding).has_value());
+    }
+}
+
+TEST(ReplyCodings, GzipMembersShareOneSizeCap) {
+    const QByteArray half(kMaxGunzipBytes / 2 + 1, '\0');
+    const QByteArray member = GzipMember(half);
+    const QByteArray small = GzipMember("GOLD");
+    for (const char* coding : {"gzip", ""}) {
+        SCOPED_TRACE(coding);
+        const std::optional<QByteArray> under = DecodeReplyBody(member + small, coding);
+        ASSERT_TRUE(under.has_value());
+        EXPECT_EQ(under->size(), half.size() + 4);
+        EXPECT_FALSE(DecodeReplyBody(member + member, coding).has_value());
     }
 }
 

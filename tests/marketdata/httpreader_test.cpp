@@ -53,6 +53,7 @@ TEST(HttpAnswerReader, ReadsEachAnswerAlikeWholeByteByByteOrInRandomPieces) {
         State state;
         int status;
         QByteArray body;
+        QByteArray folded = {}; // the X-Folded field as read
     } cases[] = {
         {"sized", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nDate: x\r\n\r\nGOLD,", false,
          State::Done, 200, "GOLD,"},
@@ -81,16 +82,31 @@ TEST(HttpAnswerReader, ReadsEachAnswerAlikeWholeByteByByteOrInRandomPieces) {
         {"not http", "SSH-2.0-x\r\n\r\n", false, State::Broken, 0, ""},
         {"closed before a head", "HTTP/1.1 200", true, State::Broken, 0, ""},
 
-        // Lengths that differ, and folded lines, used to give the first length's 5 bytes as
-        // the whole body.
+        // Lengths that differ used to give the first length's 5 bytes as the whole body.
         {"two lengths that differ",
          "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 13\r\n\r\nGOLD,SILVER,1", false,
          State::Broken, 200, ""},
-        {"a length folded onto the line before",
+        // A line that starts with a blank belongs to the field before, the fold read as one
+        // space. Such answers used to be refused (and, before that, cut at the folded length).
+        {"a length folded into the field before",
          "HTTP/1.1 200 OK\r\nX-Folded: first\r\n Content-Length: 5\r\n\r\nGOLD,SILVER", true,
-         State::Broken, 200, ""},
-        {"a fold by a tab", "HTTP/1.1 200 OK\r\nX-Folded: first\r\n\tsecond\r\n\r\nGOLD", true,
-         State::Broken, 200, ""},
+         State::Done, 200, "GOLD,SILVER", "first Content-Length: 5"},
+        {"a length folded into the field before, and one of the answer's own",
+         "HTTP/1.1 200 OK\r\nX-Folded: first\r\n Content-Length: 5\r\nContent-Length: 11\r\n\r\n"
+         "GOLD,SILVER",
+         false, State::Done, 200, "GOLD,SILVER", "first Content-Length: 5"},
+        {"a fold by a tab",
+         "HTTP/1.1 200 OK\r\nX-Folded: first\r\n\tsecond\r\nContent-Length: 4\r\n\r\nGOLD", false,
+         State::Done, 200, "GOLD", "first second"},
+        {"folds one after another, by bare line feeds",
+         "HTTP/1.1 200 OK\nX-Folded: a \n  b\n\t\tc\nContent-Length: 2\n\nok", false, State::Done,
+         200, "ok", "a b c"},
+        {"a length whose folded value is not one number",
+         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n 6\r\n\r\nGOLD,SILVER", true, State::Broken, 200,
+         ""},
+        {"a fold before any field",
+         "HTTP/1.1 200 OK\r\n X-Folded: a\r\nContent-Length: 2\r\n\r\nok", false, State::Broken,
+         200, ""},
         {"an empty length, as none", "HTTP/1.1 200 OK\r\nContent-Length:\r\n\r\nGOLD", true,
          State::Done, 200, "GOLD"},
         {"equal lengths", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\ncontent-length: 5\r\n\r\nGOLD,",
@@ -105,6 +121,29 @@ TEST(HttpAnswerReader, ReadsEachAnswerAlikeWholeByteByByteOrInRandomPieces) {
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n"
          "4\r\nGOLD\r\n0\r\n\r\n",
          true, State::Done, 200, "GOLD"},
+        {"chunked in capitals after gzip",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: GZIP, Chunked\r\n\r\n4\r\nGOLD\r\n0\r\n\r\n", true,
+         State::Done, 200, "GOLD"},
+        // Chunked before another coding, and a transfer coding neither client undoes, were read
+        // as chunks and the packed bytes given as the body.
+        {"chunked before another coding",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n4\r\nGOLD\r\n0\r\n\r\n", true,
+         State::Broken, 200, ""},
+        {"a transfer coding neither client undoes",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: br, chunked\r\n\r\n4\r\nGOLD\r\n0\r\n\r\n", true,
+         State::Broken, 200, ""},
+
+        // A chunk size is hex digits alone: "-0" ended the body in its middle (5 of 13 bytes),
+        // "+5" and "0x5" were read as sizes.
+        {"a chunk size -0 in the middle",
+         chunked + "5\r\nGOLD,\r\n-0\r\n\r\n8\r\nSILVER,1\r\n0\r\n\r\n", false, State::Broken, 200,
+         "GOLD,"},
+        {"a chunk size +5", chunked + "+5\r\nGOLD,\r\n0\r\n\r\n", false, State::Broken, 200, ""},
+        {"a chunk size 0x5", chunked + "0x5\r\nGOLD,\r\n0\r\n\r\n", false, State::Broken, 200, ""},
+        {"an empty chunk size", chunked + "\r\nGOLD,\r\n0\r\n\r\n", false, State::Broken, 200, ""},
+        {"hex digits of either case, a blank before an extension",
+         chunked + "A ;x\r\nGOLD,SILVE\r\nb\r\nR,1,2,3,4,5\r\n0\r\n\r\n", false, State::Done, 200,
+         "GOLD,SILVER,1,2,3,4,5"},
 
         // The body limit is known at the head or at the chunk's size line: nothing is read.
         {"length past the body limit",
@@ -132,6 +171,12 @@ TEST(HttpAnswerReader, ReadsEachAnswerAlikeWholeByteByByteOrInRandomPieces) {
          headOf(kMaxHttpHead, "Content-Length: 2\n", true) + "ok", false, State::Done, 200, "ok"},
         {"head of bare line feeds past its limit",
          headOf(kMaxHttpHead + 1, "Content-Length: 2\n", true) + "ok", false, State::Broken, 0, ""},
+        {"folded head at its limit",
+         headOf(kMaxHttpHead, "X-Folded: a\r\n b\r\nContent-Length: 2\r\n") + "ok", false,
+         State::Done, 200, "ok", "a b"},
+        {"folded head past its limit",
+         headOf(kMaxHttpHead + 1, "X-Folded: a\r\n b\r\nContent-Length: 2\r\n") + "ok", false,
+         State::Broken, 0, ""},
         {"interim head past the limit",
          headOf(kMaxHttpHead + 1, {}).replace("200 OK", "100 Go") + "HTTP/1.1 200 OK\r\n\r\n", true,
          State::Broken, 0, ""},
@@ -162,6 +207,7 @@ TEST(HttpAnswerReader, ReadsEachAnswerAlikeWholeByteByByteOrInRandomPieces) {
             EXPECT_EQ(reader->state(), c.state);
             EXPECT_EQ(reader->Answer().Status, c.status);
             EXPECT_EQ(reader->Answer().Body, c.body);
+            EXPECT_EQ(reader->Answer().Header("X-Folded"), c.folded);
         }
     }
     HttpAnswerReader reader;
@@ -169,6 +215,12 @@ TEST(HttpAnswerReader, ReadsEachAnswerAlikeWholeByteByByteOrInRandomPieces) {
     EXPECT_EQ(reader.Answer().Header("Date"), QByteArray("Fri"));
     EXPECT_EQ(reader.Answer().HeaderList("Date"), QByteArray("Fri, Sat"));
     EXPECT_TRUE(reader.Answer().Header("Server").isEmpty());
+    // The codings left on the body: the content codings, then the transfer ones but chunked.
+    HttpAnswerReader coded;
+    coded.Feed("HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nTransfer-Encoding: gzip,\r\n"
+               " chunked\r\n\r\n0\r\n\r\n");
+    EXPECT_EQ(coded.state(), State::Done);
+    EXPECT_EQ(coded.Answer().Codings(), QByteArray("deflate, gzip"));
 }
 
 TEST(HttpAnswerReader, ABodyToTheClosePastTheLimitBreaksAndIsReleased) {

@@ -116,6 +116,17 @@ QByteArray sized(const QByteArray& body, const QByteArray& fields = {}) {
            "\r\n\r\n" + body;
 }
 
+// An answer whose body goes in chunks of `piece` bytes under the transfer codings `codings`.
+QByteArray chunkedAnswer(const QByteArray& body, const QByteArray& codings, qsizetype piece,
+                         const QByteArray& fields = {}) {
+    QByteArray out = "HTTP/1.1 200 OK\r\n" + fields + "Transfer-Encoding: " + codings + "\r\n\r\n";
+    for (qsizetype at = 0; at < body.size(); at += piece) {
+        const QByteArray part = body.mid(at, piece);
+        out += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
 } // namespace
 
 TEST(HttpWire, BodiesPastTheLimitFailAtOnceInBothClients) {
@@ -178,12 +189,8 @@ TEST(HttpWire, AnswersOfBothClientsTable) {
     big.reserve(32 * 1024 * 1024 + 64);
     for (int i = 0; big.size() < 32 * 1024 * 1024; ++i)
         big += "EURUSD,1.3042,1.3050,1.3030," + QByteArray::number(i) + "\r\n";
-    QByteArray bigChunks = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
-    for (qsizetype at = 0; at < big.size(); at += 1024 * 1024) {
-        const QByteArray piece = big.mid(at, 1024 * 1024);
-        bigChunks += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
-    }
-    bigChunks += "0\r\n\r\n";
+    const QByteArray tail = "SILVER,现货白银,19.62\r\n";
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
     const struct {
         const char* name;
         QByteArray answer; // closed after it
@@ -191,7 +198,7 @@ TEST(HttpWire, AnswersOfBothClientsTable) {
         QByteArray body;
     } cases[] = {
         {"32 MB sized", sized(big), true, big},
-        {"32 MB in chunks", bigChunks, true, big},
+        {"32 MB in chunks", chunkedAnswer(big, "chunked", 1024 * 1024), true, big},
         {"32 MB to the close", "HTTP/1.1 200 OK\r\n\r\n" + big, true, big},
         // deflate came back packed, as if it were the text.
         {"deflate, zlib-wrapped",
@@ -208,9 +215,46 @@ TEST(HttpWire, AnswersOfBothClientsTable) {
         {"lengths that differ",
          "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 13\r\n\r\nGOLD,SILVER,1", false,
          ""},
-        {"a folded length",
-         "HTTP/1.1 200 OK\r\nX-Folded: first\r\n Content-Length: 5\r\n\r\nGOLD,SILVER,1", false,
-         ""},
+
+        // A line that starts with a blank belongs to the field before: both clients refused
+        // these answers.
+        {"a folded Server field", sized(text, "Server: Apache\r\n\t(Unix)\r\n"), true, text},
+        {"a length folded into the field before",
+         "HTTP/1.1 200 OK\r\nX-Folded: first\r\n Content-Length: 5\r\nContent-Length: 13\r\n\r\n"
+         "GOLD,SILVER,1",
+         true, "GOLD,SILVER,1"},
+        {"a length whose folded value is not one number",
+         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n 8\r\n\r\nGOLD,SILVER,1", false, ""},
+
+        // Labels that name no coding: both clients failed these answers.
+        {"Content-Encoding: none", sized(text, "Content-Encoding: none\r\n"), true, text},
+        {"Content-Encoding: UTF-8 over gzip data",
+         sized(GzipMember(text), "Content-Encoding: UTF-8\r\n"), true, text},
+
+        // Each gave packed or partly unpacked bytes as the answer.
+        {"zlib data named gzip", sized(zlibPacked(text, MAX_WBITS), "Content-Encoding: gzip\r\n"),
+         true, text},
+        {"raw deflate named gzip",
+         sized(zlibPacked(text, -MAX_WBITS), "Content-Encoding: gzip\r\n"), true, text},
+        {"gzip then deflate, named the other way round",
+         sized(zlibPacked(GzipMember(text), MAX_WBITS), "Content-Encoding: deflate, gzip\r\n"),
+         true, text},
+        {"two gzip members",
+         sized(GzipMember(text) + GzipMember(tail), "Content-Encoding: gzip\r\n"), true,
+         text + tail},
+        {"Transfer-Encoding: deflate, chunked",
+         chunkedAnswer(zlibPacked(text, MAX_WBITS), "deflate, chunked", 7), true, text},
+        {"Transfer-Encoding: gzip, chunked", chunkedAnswer(GzipMember(text), "gzip, chunked", 7),
+         true, text},
+        {"Transfer-Encoding: gzip, chunked over gzip content",
+         chunkedAnswer(GzipMember(GzipMember(text)), "gzip, chunked", 7,
+                       "Content-Encoding: gzip\r\n"),
+         true, text},
+        {"Transfer-Encoding: br, chunked", chunkedAnswer(text, "br, chunked", 500), false, ""},
+        // "-0" ended the body after 5 of 13 bytes; "0x5" was read as a size.
+        {"a chunk size -0 in the middle",
+         chunked + "5\r\nGOLD,\r\n-0\r\n\r\n8\r\nSILVER,1\r\n0\r\n\r\n", false, ""},
+        {"a chunk size 0x5", chunked + "0x5\r\nGOLD,\r\n0\r\n\r\n", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
