@@ -116,15 +116,17 @@ QString BarDateLabel(std::optional<double> date, std::optional<double> time, int
     const std::optional<int> stamp = time ? TryTrunc(*time) : std::nullopt;
     if (!stamp)
         return {};
+    const bool shifted = !ShowsLocalClock(marketType);
     int hour = *stamp / 100;
-    if (!ShowsLocalClock(marketType))
+    if (shifted)
         hour = ShiftedHour(hour);
     const QString clock = ClockText(hour, *stamp % 100);
     if (d.isEmpty())
         return clock;
     QString shown = slashed(d);
-    if (hour < DisplayShiftHours && d.size() == 8) {
-        // A shifted time before 08:00 lies on the next calendar day.
+    if (shifted && hour < DisplayShiftHours && d.size() == 8) {
+        // A shifted time before 08:00 lies on the next calendar day; an unshifted one keeps its
+        // own date.
         const QDate next = QDate::fromString(d, QStringLiteral("yyyyMMdd")).addDays(1);
         if (next.isValid())
             shown = next.toString(QStringLiteral("yyyy/MM/dd"));

@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "chart/chartformat.h"
 #include "chart/gp.h"
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
@@ -285,5 +286,6 @@ void TGP::paintNewLine(ICanvas& frame) {
 }
 
 void TGP::drawPane(TGS& pane, ICanvas& image, int firstBar, int cursorY, int minuteSlots) {
+    pane.ShiftClock = !ShowsLocalClock(MarketType);
     pane.Draw(image, firstBar, Scale, CursorX, cursorY, minuteSlots, MarketType);
 }

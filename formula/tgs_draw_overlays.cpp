@@ -86,15 +86,20 @@ void DrawInfoLine(DrawPass& p) {
         const double close = need(data.close, idx);
 
         const QString d = FormatInt("%08d", Trunc(date));
-        int hh = t / 100 + DisplayShiftHours;
-        if (hh >= 24)
-            hh -= 24;
+        int hh = t / 100;
+        if (gs.ShiftClock) {
+            hh += DisplayShiftHours;
+            if (hh >= 24)
+                hh -= 24;
+        }
         const int mm = t % 100;
         const QDate day = QDate::fromString(d, QStringLiteral("yyyyMMdd"));
         if (!day.isValid())
             return;
-        // A shifted time before 08:00 lies on the next calendar day.
-        QString when = dateText(hh < DisplayShiftHours ? day.addDays(1) : day);
+        // A shifted time before 08:00 lies on the next calendar day; an unshifted one keeps its
+        // own date.
+        const bool nextDay = gs.ShiftClock && hh < DisplayShiftHours;
+        QString when = dateText(nextDay ? day.addDays(1) : day);
         when += gs.ZhouQi >= 4 ? u' ' + FormatInts("%.02d:%.02d", hh, mm) : QStringLiteral(" ");
 
         const QString& f = p.valueFormat;

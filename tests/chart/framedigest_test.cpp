@@ -31,25 +31,27 @@ TEST(FrameDigest, AQuoteRefreshComposesTheSamePixelsAsBefore) {
         const char* frame;
         const char* screen;
     };
+    // The instrument is of market type 2409: the header shows the day bars' time 0 as 00:00 (the
+    // frames read 08:00 before).
     const Step steps[] = {
-        {"quote refresh", [](TGP& c) { c.QuoteTimerTick(); }, "7ad6feea34d14871",
-         "7ad6feea34d14871"},
+        {"quote refresh", [](TGP& c) { c.QuoteTimerTick(); }, "8097dae41531097d",
+         "8097dae41531097d"},
         {"refresh with a new quote",
          [](TGP& c) {
              StoreHost()->DataStore().ParseQuoteList(OpenChart::QuoteLine(33));
              c.QuoteTimerTick();
          },
-         "7aabc6959097b8d5", "7aabc6959097b8d5"},
+         "da51b97d7e3398b5", "da51b97d7e3398b5"},
         // Nothing forces the windows: their output layers come back from the cache.
-        {"repaint", [](TGP& c) { c.Paint(); }, "7aabc6959097b8d5", "7aabc6959097b8d5"},
+        {"repaint", [](TGP& c) { c.Paint(); }, "da51b97d7e3398b5", "da51b97d7e3398b5"},
         {"forced repaint",
          [](TGP& c) {
              c.RedrawPending = 1;
              c.DeferredRepaint();
          },
-         "7aabc6959097b8d5", "7aabc6959097b8d5"},
-        {"scrolled", [](TGP& c) { c.SetLeftBar(c.LeftBar - 40); }, "0b77cc1fdc7face4",
-         "0b77cc1fdc7face4"},
+         "da51b97d7e3398b5", "da51b97d7e3398b5"},
+        {"scrolled", [](TGP& c) { c.SetLeftBar(c.LeftBar - 40); }, "dc79ce595f818c69",
+         "dc79ce595f818c69"},
         // What the board shows changes without a new quote.
         {"board font",
          [](TGP& c) {
@@ -57,39 +59,39 @@ TEST(FrameDigest, AQuoteRefreshComposesTheSamePixelsAsBefore) {
              font.Name = QStringLiteral("Sans Serif");
              c.SetBoardFont(font);
          },
-         "13901bae49128cfe", "13901bae49128cfe"},
-        {"board width", [](TGP& c) { c.SetBoradWidth(c.BoradWidth + 24); }, "5afcb6861d29b976",
-         "5afcb6861d29b976"},
+         "07bb25114d2ed6e0", "07bb25114d2ed6e0"},
+        {"board width", [](TGP& c) { c.SetBoradWidth(c.BoradWidth + 24); }, "ac559b90edd1db87",
+         "ac559b90edd1db87"},
         {"instrument name",
          [](TGP& c) {
              c.StkName = QStringLiteral("白银");
              c.Paint();
          },
-         "913fc1692806b414", "913fc1692806b414"},
+         "f53143a3ec840b16", "f53143a3ec840b16"},
         {"no tick list",
          [](TGP& c) {
              c.BoardTab = QString();
              c.Paint();
          },
-         "8454ff5bbed03966", "8454ff5bbed03966"},
+         "5f98ba0b0b5b5314", "5f98ba0b0b5b5314"},
         {"tick list again",
          [](TGP& c) {
              c.BoardTab = TGP::BoardTabNames[0];
              c.Paint();
          },
-         "913fc1692806b414", "913fc1692806b414"},
+         "f53143a3ec840b16", "f53143a3ec840b16"},
         {"a tick at 0",
          [](TGP& c) {
              c.TickList.back().Price = 0.0F;
              c.Paint();
          },
-         "7bec96dc29e7ecca", "7bec96dc29e7ecca"},
+         "2bbd216dd8bec314", "2bbd216dd8bec314"},
         {"background",
          [](TGP& c) {
              c.Color = 0x202020;
              c.Paint();
          },
-         "31aa01c7b65e5f2b", "31aa01c7b65e5f2b"},
+         "10146439f03c5e72", "10146439f03c5e72"},
         {"crosshair",
          [](TGP& c) {
              c.SetShowCursor(true);

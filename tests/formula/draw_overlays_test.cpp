@@ -15,18 +15,31 @@ TEST_F(OverlayTest, InfoLineShowsTheLastBarWithTheDisplayShift) {
         double date;
         double time;
         int period;
+        bool shift;
         const char* when;
     };
     const std::vector<Case> cases = {
-        {20240111, 1630, 5, "2024/01/12 00:30"}, // 16:30 + 8 h is 00:30 of the next day
-        {20240111, 130, 5, "2024/01/11 09:30"},  {20240131, 1630, 5, "2024/02/01 00:30"},
-        {20240111, 930, 3, "2024/01/11 "},       {20240111, 1630, 3, "2024/01/12 "},
+        {20240111, 1630, 5, true, "2024/01/12 00:30"}, // 16:30 + 8 h is 00:30 of the next day
+        {20240111, 130, 5, true, "2024/01/11 09:30"},
+        {20240131, 1630, 5, true, "2024/02/01 00:30"},
+        {20240111, 930, 3, true, "2024/01/11 "},
+        {20240111, 1630, 3, true, "2024/01/12 "},
+        {20261213, 1600, 4, true, "2026/12/14 00:00"},
+        {20261213, 0, 7, true, "2026/12/13 08:00"},
+        // Unshifted times keep their clock and their date (they used to read 8 hours later, and
+        // the next day from 16:00 on).
+        {20261213, 1600, 4, false, "2026/12/13 16:00"},
+        {20261213, 100, 5, false, "2026/12/13 01:00"},
+        {20261231, 2330, 6, false, "2026/12/31 23:30"},
+        {20261213, 1600, 3, false, "2026/12/13 "},
+        {20261213, 0, 7, false, "2026/12/13 00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
         kLinePane(true);
         gs.StkName = QStringLiteral("黄金");
         gs.ZhouQi = c.period;
+        gs.ShiftClock = c.shift;
         set("date", 9, c.date);
         set("time", 9, c.time);
         const QStringList log = draw(200, 200);

@@ -1,0 +1,162 @@
+// The date and time of a bar as the K-line chart paints them, in the header of the price window
+// and in the crosshair's info line: exchange instruments and stocks show their bar times as
+// served, the other maker markets eight hours later.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include "chart/gp.h"
+#include "chartsupport.h"
+#include "platform/delphi.h"
+#include "platform/rastercanvas.h"
+
+namespace {
+
+constexpr TColor kInfoRed = 0x0000FF;
+constexpr TColor kBoxWhite = 0xFFFFFF;
+constexpr int kBars = 40;
+
+// True when `text`, written in `font` and `colour` at (x, y), is what `frame` shows there: the
+// pixels of exactly that colour in the text's box are the ones the text alone paints.
+bool Shows(const QImage& frame, TFont font, TColor colour, int x, int y, const QString& text) {
+    QImage alone(frame.size(), QImage::Format_RGB32);
+    alone.fill(Qt::black);
+    QSize extent;
+    {
+        RasterCanvas canvas(alone);
+        font.Color = colour;
+        canvas.Font() = font;
+        canvas.Brush().SetStyle(TBrushStyle::bsClear);
+        canvas.TextOut(x, y, text);
+        extent = canvas.TextExtent(text);
+    }
+    const QColor want = ToQColor(colour);
+    int inked = 0;
+    for (int row = y; row < y + extent.height() && row < frame.height(); ++row) {
+        for (int col = x; col < x + extent.width() && col < frame.width(); ++col) {
+            const bool ink = alone.pixelColor(col, row) == want;
+            inked += ink ? 1 : 0;
+            if (ink != (frame.pixelColor(col, row) == want))
+                return false;
+        }
+    }
+    return inked > 0;
+}
+
+// Maker bar lines of `period` ending with the bar `last`, each one period after the one before.
+QString BarLines(TWeekStyle period, const QDateTime& last) {
+    const int minutes[] = {0, 1, 5, 15, 30, 60, 240};
+    const auto p = static_cast<size_t>(period);
+    QString text = QStringLiteral("kdata\r\n");
+    for (int i = kBars - 1; i >= 0; --i) {
+        const QDateTime at =
+            p < std::size(minutes) ? last.addSecs(-60LL * minutes[p] * i) : last.addDays(-i);
+        const double c = 1300 + (i % 7);
+        text += at.toString(QStringLiteral("yyyyMMdd,")) +
+                QStringLiteral("%1,%2,%3,%4,%5,100\r\n")
+                    .arg(at.time().hour() * 100 + at.time().minute())
+                    .arg(c - 1)
+                    .arg(c + 2)
+                    .arg(c - 3)
+                    .arg(c);
+    }
+    return text;
+}
+
+struct Case {
+    const char* market;
+    TWeekStyle period;
+    int time; // hhmm of the last bar, on 2026-12-13
+    const char* header;
+    const char* crosshair;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.market << " period " << static_cast<int>(c.period) << " at " << c.time;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return std::string("market") + info.param.market + "_period" +
+           std::to_string(static_cast<int>(info.param.period)) + "_at" +
+           std::to_string(info.param.time);
+}
+
+class BarTime : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BarTime, HeaderAndCrosshairShowTheLastBarsDateAndTime) {
+    const Case& c = GetParam();
+    TGP chart;
+    chart.KLineServer = QStringLiteral("127.0.0.1:9"); // the bars are fed below
+    chart.ShowFs = false;
+    chart.ShowBoard = false;
+    chart.resize(1000, 600);
+    chart.show();
+    chart.StkName = QStringLiteral("黄金T+D");
+    chart.StkLabel = QStringLiteral("AuTD");
+    chart.SetZhouQi(c.period);
+    // Set after the period, whose request would otherwise go to a stock's servers.
+    chart.MarketType = QString::fromLatin1(c.market);
+    const QDateTime last(QDate(2026, 12, 13), QTime(c.time / 100, c.time % 100), Qt::UTC);
+    chart.ParseServerData(BarLines(c.period, last), chart.StkLabel);
+    ASSERT_EQ(chart.KLineData->BarCount(), kBars);
+    chart.Paint();
+
+    const QString header = QString::fromLatin1(c.header);
+    // Both lines start 42 pixels right of the title (the 40-pixel left strip and 2).
+    const int infoX = chart.Panes[0]->TitleWidth + 42;
+    EXPECT_TRUE(Shows(chart.OffscreenBitmap, chart.Font, kInfoRed, infoX, 2, header)) << c.header;
+    // The same header in the picture of the window.
+    QTemporaryDir dir;
+    chart.SavePaneImage(dir.filePath(QStringLiteral("pane.bmp")));
+    EXPECT_TRUE(Shows(chart.ImageBitmap, chart.Font, kInfoRed, infoX, 2, header)) << c.header;
+
+    // A click turns the crosshair on; the mouse then rests on the last bar.
+    chart.activateWindow();
+    chart.setFocus();
+    ASSERT_TRUE(WaitFor([&chart] { return chart.hasFocus(); }));
+    const QPoint onLastBar(Trunc((kBars - 1 - chart.LeftBar + 0.5) * chart.Scale),
+                           chart.WindowHeights[0] / 2);
+    QTest::mouseClick(chart.windowHandle(), Qt::LeftButton, {}, onLastBar);
+    ASSERT_TRUE(chart.GetShowCursor());
+    QTest::mouseMove(chart.windowHandle(), onLastBar + QPoint(1, 0));
+    QTest::mouseMove(chart.windowHandle(), onLastBar);
+    ASSERT_TRUE(chart.CursorFrameShown);
+    ASSERT_EQ(chart.CursorX, onLastBar.x());
+    const QString label = QString::fromLatin1(c.crosshair);
+    EXPECT_TRUE(Shows(chart.CursorFrame, chart.Font, kInfoRed, infoX, 2, label)) << c.crosshair;
+    // The same text in the box under the bar.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    RasterCanvas measure(scratch);
+    measure.Font() = chart.Font;
+    const int halfW = measure.TextWidth(label) / 2 + 3;
+    EXPECT_TRUE(Shows(chart.CursorFrame, chart.Font, kBoxWhite, chart.CursorX - halfW + 3,
+                      chart.ChartHeight - 16, label))
+        << c.crosshair;
+}
+
+// 2409 and 2407 used to read 16:00 as "2026/12/14 00:00" and 01:00 as "2026/12/13 09:00" in the
+// header and 01:00 as "2026/12/14 01:00" under the crosshair; the header read a stock's 10:00 as
+// 18:00 and the time 0 of a 2409 day bar as 08:00.
+INSTANTIATE_TEST_SUITE_P(
+    Markets, BarTime,
+    ::testing::Values(
+        Case{"2409", TWeekStyle::wsMin30, 1600, "2026/12/13 16:00", "2026/12/13 16:00"},
+        Case{"2407", TWeekStyle::wsMin30, 1600, "2026/12/13 16:00", "2026/12/13 16:00"},
+        Case{"2409", TWeekStyle::wsMin30, 100, "2026/12/13 01:00", "2026/12/13 01:00"},
+        Case{"2407", TWeekStyle::wsMin60, 100, "2026/12/13 01:00", "2026/12/13 01:00"},
+        Case{"2409", TWeekStyle::wsMin240, 1600, "2026/12/13 16:00", "2026/12/13 16:00"},
+        Case{"0904", TWeekStyle::wsMin30, 1000, "2026/12/13 10:00", "2026/12/13 10:00"},
+        Case{"2409", TWeekStyle::wsDay, 0, "2026/12/13 00:00", "2026/12/13"},
+        // The other maker markets: eight hours later, the next day from 16:00 on.
+        Case{"24", TWeekStyle::wsMin30, 1600, "2026/12/14 00:00", "2026/12/14 00:00"},
+        Case{"24", TWeekStyle::wsMin240, 100, "2026/12/13 09:00", "2026/12/13 09:00"},
+        Case{"24", TWeekStyle::wsDay, 0, "2026/12/13 08:00", "2026/12/13"}),
+    CaseName);
+
+} // namespace
