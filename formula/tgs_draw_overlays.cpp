@@ -232,7 +232,7 @@ void DrawInfoBoard(DrawPass& p) {
         QString when = FormatInt("%08d", Trunc(need(data.date, idx)));
         if (gs.ZhouQi < 7 && data.time != nullptr) {
             const int t = Trunc(need(data.time, idx));
-            int hh = t / 100 + DisplayShiftHours;
+            int hh = t / 100 + (gs.ShiftClock ? DisplayShiftHours : 0);
             int mm = t % 100;
             if (mm > 60) {
                 mm -= 60;

@@ -145,10 +145,14 @@ TEST_F(OverlayTest, InfoBoardFollowsTheCursorOverABar) {
         int x, y, period;
         const char* box; // nullptr: no board
         const char* dateText;
+        bool shift = true;
     };
     const std::vector<Case> cases = {
         {"over bar 2", 25, 152, 5, "Rectangle(25,31,190,152) pen=$000000,1,psSolid brush=$80FFFF",
          "TextOut(40,42,\"日期:20240104 17:30\")"},
+        // An unshifted market's board used to read 17:30 where its info line reads 09:30.
+        {"unshifted market", 25, 152, 5, "Rectangle(25,31,190,152)",
+         "TextOut(40,42,\"日期:20240104 09:30\")", false},
         {"day bars show no time", 25, 152, 7, "Rectangle(25,31,190,152)",
          "TextOut(40,42,\"日期:20240104\")"},
         {"near the right edge it opens to the left", 95, 68, 5, "Rectangle(-55,67,110,188)",
@@ -160,6 +164,7 @@ TEST_F(OverlayTest, InfoBoardFollowsTheCursorOverABar) {
         SCOPED_TRACE(c.name);
         kLinePane(true);
         gs.ZhouQi = c.period;
+        gs.ShiftClock = c.shift;
         const QStringList log = draw(200, 200, 0, 10, c.x, c.y);
         EXPECT_EQ(has(log, QStringLiteral("brush=$80FFFF")), c.box != nullptr);
         if (c.box != nullptr) {
