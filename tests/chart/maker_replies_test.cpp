@@ -47,10 +47,11 @@ protected:
 } // namespace
 
 TEST_F(MakerReplies, AnswersTheReadersReadNoRecordFromLeaveTheShownDataAsItWas) {
-    // Each passed its check because some line of it was a record, while the readers start at the
-    // first line: the time-share was replaced by no points, and a bar answer dropped the cached
-    // history (a leading blank line), threw (a line that is no bar) or left the history alone
-    // (bars at "2400" only, which the chart skips).
+    // Each passed its check because some line of it was a record, while the time-share walk
+    // starts at the first line and the bar reader reads every line: the time-share was replaced
+    // by no points, and a bar answer dropped the cached history (a leading blank line), threw (a
+    // line that is no bar) or left the cached bars alone on screen (bars at "2400" only, which
+    // the chart skips).
     const QString code = QStringLiteral("XAU");
     const QString minutesUrl = MakerTimeShareUrl(kDead, code, QStringLiteral("1"));
     const QString barsUrl = MakerKLineUrl(kDead, code, 4, QStringLiteral("130716103000"));
