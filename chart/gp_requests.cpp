@@ -207,13 +207,16 @@ void TGP::QuoteDataReceived(const AsyncReply& reply) {
             ParsePublicData(d.Tag + kCrLf + body, d.Code);
         return;
     case ReplyRoute::MakerTimeShare:
-        // An answer without a minute line stays untagged and replaces nothing shown.
+        // An answer the walk stores no minute from (its first line is none, or a lone minute 0)
+        // stays untagged and replaces nothing shown.
         if (reply.Ok && HoldsTimeShareLine(reply.Body))
             body = d.Tag + kCrLf + body;
         ParseServerData(body, StkLabel);
         RefreshQuote();
         return;
     case ReplyRoute::MakerKLine:
+        // Likewise an answer with a line that is no bar: the merge with the history would date
+        // it by that line, and the reader would throw on it.
         if (reply.Ok && HoldsBarLine(reply.Body)) {
             Tcpdata* data = store();
             const QString merged =

@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include "marketdata/timeshare.h"
+
 // Readers of the maker servers' texts for the chart: bar lines, time-share lines and the raw
 // quote lines of a tick list. Pure functions: they return values and never touch a chart.
 
@@ -22,8 +24,6 @@ struct BarColumns {
 
 // Bars a "kdata" text gives at most (the series capacity); the newest are kept.
 constexpr int kMaxKDataBars = 5000;
-// Bars labelled "2400" are not read.
-inline constexpr QByteArrayView kMidnightBarTime = "2400";
 
 // Reads BarLine lines (date, time, open, high, low, close, volume): bars with time "2400" and
 // blank lines are skipped, the newest kMaxKDataBars bars are kept (older lines are not read).

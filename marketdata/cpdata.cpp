@@ -99,7 +99,8 @@ void Tcpdata::ResponseReceived(const AsyncReply& reply) {
         for (int i = 0; i < ItemCount; ++i) {
             const QByteArrayView code = Items[i].FieldView(0);
             if (!code.isEmpty() && uri.contains(QByteArray('/' + code + "fs?date="))) {
-                if (HoldsTimeShareLine(body))
+                // A text the grid takes no line from would stay, and never be fetched again.
+                if (FillsTodayGrid(body))
                     Items[i].TodayTimeShare = body;
                 return;
             }
@@ -116,7 +117,8 @@ void Tcpdata::ResponseReceived(const AsyncReply& reply) {
         const qsizetype question = key.indexOf('?');
         if (question >= 0)
             key.truncate(question);
-        // An answer without a bar line (empty, an error page) leaves the cache as it was.
+        // An answer that is not bars throughout (empty, an error page, a line that is no bar)
+        // leaves the cache as it was.
         if (IsSafeCode(key) && HoldsBarLine(body))
             WriteCacheFile(HistoryCachePath(key), NormalizeLines(body));
         return;

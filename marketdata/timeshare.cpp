@@ -49,11 +49,31 @@ bool scanMinute(const QList<QByteArrayView>& lines, qsizetype& pos, int key, Tak
 } // namespace
 
 bool HoldsBarLine(QByteArrayView text) {
-    return HoldsRecord(text, IsBarRecord);
+    const QList<QByteArrayView> lines = SplitLines(text);
+    if (lines.isEmpty() || !IsBarRecord(lines.first()) || !IsBarRecord(lines.last()))
+        return false;
+    bool readsBar = false;
+    for (const QByteArrayView line : lines) {
+        if (TrimBytes(line).isEmpty())
+            continue;
+        if (!IsBarRecord(line))
+            return false;
+        readsBar = readsBar || FieldAt(line, 1) != kMidnightBarTime;
+    }
+    return readsBar;
 }
 
 bool HoldsTimeShareLine(QByteArrayView text) {
-    return HoldsRecord(text, IsTimeShareRecord);
+    const QList<QByteArrayView> lines = SplitLines(text);
+    if (lines.isEmpty() || !IsTimeShareRecord(lines.first()))
+        return false;
+    return lines.size() > 1 || MinuteOfLine(lines.first()) != 0;
+}
+
+bool FillsTodayGrid(QByteArrayView text) {
+    // Without a date the grid's filled minutes are no records: a record is a line taken whole.
+    return !OpensWithTag(text) &&
+           HoldsRecord(BuildTodayTimeShare(text, {}, {}).Kept, IsTimeShareRecord);
 }
 
 int MinuteOfLine(QByteArrayView line) {

@@ -7,11 +7,22 @@
 // number), open, high, low, close, volume, average ("[@o]": the reader computes it); a BarLine
 // is date, time, open, high, low, close, volume. Results end every line with CR LF.
 
-// True when some line of the text is a BarLine record (IsBarRecord): only such an answer may
-// replace a cached history.
+// Bars labelled with this time are not read.
+inline constexpr QByteArrayView kMidnightBarTime = "2400";
+
+// True when the readers read bars from the text: the chart reads every line that is not blank,
+// the history merge dates an answer by its first line and the cache by its last, so every line
+// is a BarLine record (blank lines only between records), and one is not a "2400" bar. Only
+// such an answer may replace the shown bars or a cached history.
 bool HoldsBarLine(QByteArrayView text);
-// The same for TimeShareLine, before an answer replaces a kept time-share text or a day file.
+// True when the first line, where the chart's walk and a past day's grid start, is a
+// TimeShareLine record that the walk stores: a lone line of minute 0 ends the walk at its first
+// slot, unstored. Only such an answer may replace the shown time-share or a day file.
 bool HoldsTimeShareLine(QByteArrayView text);
+// True when today's grid (BuildTodayTimeShare) takes a TimeShareLine record from the text: it
+// passes over blank ends and lines without a minute, stops at an empty line and skips the
+// evening hours. Only such an answer may replace a kept server text.
+bool FillsTodayGrid(QByteArrayView text);
 
 // Minutes of a day on the full grid (0000 to 2359).
 constexpr int kFullGridMinutes = 1440;

@@ -14,6 +14,7 @@
 #include "chart/chartrequests.h"
 #include "chart/gp.h"
 #include "chartsupport.h"
+#include "deliverreply.h"
 #include "marketdata/asyncget.h"
 #include "nondatafixtures.h"
 #include "peer.h"
@@ -35,12 +36,7 @@ protected:
     void TearDown() override { SetPublicHosts(m_hosts); }
 
     void deliver(const QString& url, const QByteArray& body, int status = 200) {
-        AsyncReply reply;
-        reply.Request = SplitRequestUrl(url);
-        reply.Status = status;
-        reply.Ok = status >= 200 && status <= 299;
-        reply.Body = body;
-        chart.QuoteDataReceived(reply);
+        DeliverReply(chart, url, body, status);
     }
 
     void openStock(const QString& code) {

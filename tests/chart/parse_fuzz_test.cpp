@@ -169,7 +169,8 @@ TEST(ParseFuzz, WhatTheFormatChecksAcceptTheReadersRead) {
     // check both accepts and refuses some, a bar line it accepts reads as one bar, and a public
     // reply it accepts reads as one record at least, or fails leaving what the chart keeps.
     // (Blanks inside a public item, or a day written with dots, used to pass a check and read as
-    // nothing, or clear the ticks before the reader failed.)
+    // nothing, or clear the ticks before the reader failed; so did a maker text with one record
+    // after a first line the reader could not read.)
     TGP chart;
     chart.resize(320, 240);
     chart.StkLabel = kCode;
@@ -180,36 +181,47 @@ TEST(ParseFuzz, WhatTheFormatChecksAcceptTheReadersRead) {
         const char* name;
         bool (*holds)(QByteArrayView);
         QByteArray seed;
-        const char* tag = nullptr;         // a public reply: read under this tag
+        const char* tag = nullptr;         // read under this tag
         int (*kept)(const TGP&) = nullptr; // what that reply replaces
+        bool maker = false;                // the seed is a maker reply's body, not a public reply
+        bool whole = false;                // a text it accepts reads without an error
         int accepted = 0, refused = 0, read = 0;
     };
+    const auto bodyOf = [](const QByteArray& seed) { return seed.sliced(seed.indexOf('\n') + 1); };
     Check checks[] = {
-        {"bar", HoldsBarLine, kSeeds[1]},
-        {"time-share", HoldsTimeShareLine, kSeeds[2]},
+        {"bar", HoldsBarLine, bodyOf(kSeeds[1]), "kdata", barCount, true, true},
+        {"time-share", HoldsTimeShareLine, bodyOf(kSeeds[2]), "fsdata", timeSharePoints, true},
         {"quote", HoldsQuoteLine, kSeeds[0]},
         {"public days", HoldsPublicKLine, kPublicSeeds[1], "kdata", barCount},
         {"public minutes", HoldsPublicMinuteKLine, kPublicSeeds[2], "kmindata", barCount},
         {"public time-share", HoldsPublicTimeShare, kPublicSeeds[4], "fsdata", timeSharePoints},
         {"public ticks", HoldsPublicTick, kPublicSeeds[5], "fbjishi", tickCount},
     };
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 1000; ++round) {
         for (Check& c : checks) {
             const QByteArray text = mutate(c.seed, rng);
             const bool holds = c.holds(text);
             (holds ? c.accepted : c.refused) += 1;
             if (!holds || c.tag == nullptr)
                 continue;
+            const auto parse = [&chart, &c](const QByteArray& body) {
+                const QByteArray tagged = QByteArray(c.tag) + "\r\n" + body;
+                if (c.maker)
+                    chart.ParseServerData(tagged, kCode);
+                else
+                    chart.ParsePublicData(tagged, kCode);
+            };
             // The seed first, so there is something kept to lose.
-            const QByteArray seedBody = c.seed.sliced(c.seed.indexOf('\n') + 1);
-            chart.ParsePublicData(QByteArray(c.tag) + "\r\n" + seedBody, kCode);
+            parse(c.maker ? c.seed : bodyOf(c.seed));
             const int before = c.kept(chart);
             ASSERT_GT(before, 0) << c.name;
             try {
-                chart.ParsePublicData(QByteArray(c.tag) + "\r\n" + text, kCode);
+                parse(text);
                 EXPECT_GT(c.kept(chart), 0) << c.name << ": " << text.toStdString();
                 ++c.read;
             } catch (const ConversionError&) {
+                // The store keeps an accepted bar text as its history, which every merge reads.
+                EXPECT_FALSE(c.whole) << c.name << ": " << text.toStdString();
                 EXPECT_EQ(c.kept(chart), before) << c.name << ": " << text.toStdString();
             }
         }

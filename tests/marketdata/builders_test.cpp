@@ -1,9 +1,12 @@
 #include "support.h"
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include "marketdata/asyncget.h"
+#include "marketdata/records.h"
 #include "marketdata/textlines.h"
 #include "marketdata/timeshare.h"
 #include "nondatafixtures.h"
@@ -368,6 +371,42 @@ TEST_F(StoreWithPeer, TimeShareOfSeveralDaysFetchesPastDaysOnce) {
     // Day files are fetched once per run.
     store.GetTimeShare(QStringLiteral("AuTD"), 3);
     EXPECT_EQ(server.CountRequests("/AuTD/"), asked);
+}
+
+TEST_F(StoreWithPeer, PastDaysWhoseFirstLineIsNoMinuteAreNotKept) {
+    // These passed the day's check because a later line was a minute, but the day's grid takes its
+    // date from the first line: the minutes it filled carried none (",0000,..."), and the chart's
+    // walk read no point of the days.
+    const QByteArray day = lines({"20130712,0930,1,1,1,1,5,1", "20130712,0931,2,2,2,2,20,2"});
+    const struct {
+        const char* name;
+        QByteArray answer;
+        bool kept;
+    } cases[] = {
+        {"a blank line first", " \r\n" + day, false},
+        {"a line x first", "x\r\n" + day, false},
+        {"a lone comma first", ",\r\n" + day, false},
+        {"an empty line first", "\n" + day, false},
+        {"the day as served", day, true},
+    };
+    store.DayTimeShareTimeout = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.ClearRules();
+        server.AddRule(peer::Serve("/AuTD/20", c.answer.toStdString()));
+        for (int k = 1; k <= kMaxDaysBack; ++k)
+            store.WriteItemCache(1, kFirstDayFile + k, "");
+        store.Items[1].TodayTimeShare =
+            lines({"20130716,0930,1,1,1,1,5,1", "20130716,0931,2,2,2,2,5,2"});
+        store.WriteItemCache(1, kMinuteLogFile, "");
+        const QByteArray text = store.GetTimeShare(QStringLiteral("AuTD"), 2).toUtf8();
+        EXPECT_EQ(store.ReadItemCache(1, kFirstDayFile + 1), c.kept ? day : "nodata\r\n");
+        const QList<QByteArrayView> rows = SplitLines(text);
+        EXPECT_EQ(rows.size(), c.kept ? kFullGridMinutes + 1 : 1);
+        const auto bad = std::find_if(rows.begin(), rows.end(),
+                                      [](QByteArrayView row) { return !IsTimeShareRecord(row); });
+        EXPECT_TRUE(bad == rows.end()) << bad->toByteArray().toStdString(); // read on failure only
+    }
 }
 
 namespace {

@@ -26,7 +26,10 @@ TEST(FormatChecks, AnAnswerReplacesACacheOnlyWithALineOfItsFormat) {
         {"error page", page, false, false, false},
         {"bar line", bar, false, true, false},
         {"bar line short of its volume", bar.first(bar.lastIndexOf(',')), false, false, false},
-        {"bar at the end of the day", "20130715,2400,1,2,0.5,1.5,100", false, true, false},
+        // The chart skips a bar at 2400: one alone used to pass and empty the bars.
+        {"bar at the end of the day", "20130715,2400,1,2,0.5,1.5,100", false, false, false},
+        {"bar at the end of the day, then one", "20130715,2400,1,2,0.5,1.5,100\r\n" + bar, false,
+         true, false},
         {"time-share line", minute, false, false, true},
         {"time-share line with its average", "20130716,0930,1,1,1,1,5,1.25", false, false, true},
         {"spread time-share line", "20130716,0930,1,1,1,1,0,[@o],2,1", false, false, true},
@@ -53,10 +56,25 @@ TEST(FormatChecks, AnAnswerReplacesACacheOnlyWithALineOfItsFormat) {
          QuoteLineOf("GOLD", "2").replace(",1.5,", ",3.4e38,"), true, false, false},
         {"quote line whose change is beyond a float",
          QuoteLineOf("GOLD", "1e10").replace(",1.4,", ",1e-30,"), false, false, false},
-        // One good line among others is enough; fields are counted within a line only.
+        // Fields are counted within a line only.
         {"fields split over lines", "1,2,3,4\r\n5,6,7,8\r9,10", false, false, false},
-        {"bar after a lone CR", "x\r" + bar, false, true, false},
-        {"bar, then a tag", bar + "\r\n<br>", false, true, false},
+        // A bar text is read whole and dated by its first and last lines, a time-share text from
+        // its first line: one good line among others used to be enough, so the bar reader threw
+        // on the others and the time-share walk read no point.
+        {"bar after a lone CR", "x\r" + bar, false, false, false},
+        {"bar, then a tag", bar + "\r\n<br>", false, false, false},
+        {"bar after a blank line", " \r\n" + bar, false, false, false},
+        {"bars with a blank line between", bar + "\r\n \r\n" + bar, false, true, false},
+        {"bar, then a blank line", bar + "\r\n \r\n", false, false, false},
+        {"time-share line after a blank line", " \r\n" + minute, false, false, false},
+        {"time-share line after an empty line", "\n" + minute, false, false, false},
+        {"time-share line after a lone comma", ",\r\n" + minute, false, false, false},
+        {"time-share line, then a line x", minute + "\r\nx", false, false, true},
+        // The walk takes a lone line of minute 0 at slot 0 and ends without storing it.
+        {"lone time-share line of minute 0", "20130716,0000,1,1,1,1,5,[@o]\r\n", false, false,
+         false},
+        {"time-share lines from minute 0", "20130716,0000,1,1,1,1,5,[@o]\r\n" + minute, false,
+         false, true},
         // A text that opens with a tag is a page, whatever line it holds; these used to pass.
         {"page, then a bar", page + "\r\n" + bar + "\n", false, false, false},
         {"broken tag, then a bar", "<head</\n20130711,2,2,2,2,9,2", false, false, false},

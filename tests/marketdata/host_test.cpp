@@ -56,6 +56,52 @@ TEST_F(Routing, RepliesAreRoutedOnTheAddressAsSent) {
     EXPECT_EQ(store.ItemCount, 1);
 }
 
+TEST_F(Routing, AnswersTheirReadersReadNoRecordFromKeepWhatIsStored) {
+    // Each passed its check because some line of it was a record: today's text became one from
+    // which the grid takes no line (and, not being empty, was never fetched again), and the
+    // history cache a text the merge cannot date or the chart's reader throws on.
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool stored;
+    };
+    const QByteArray today = "20130716,0930,1,1,1,1,1,1";
+    const QByteArray minute = "20130716,0931,2,2,2,2,2,[@o]";
+    const Case todayCases[] = {
+        {"a line x, an empty line, then a minute", "x\r\n\r\n" + minute, false},
+        {"a minute off today's grid", "20130716,2130,2,2,2,2,2,[@o]", false},
+        // The grid passes over blank ends and lines without a minute.
+        {"a blank line, then a minute", " \r\n" + minute, true},
+        {"a line x, then a minute", "x\r\n" + minute, true},
+        {"an empty line, then a minute", "\n20130716,2,7,3,1,1,0,[@o]", true},
+    };
+    for (const Case& c : todayCases) {
+        SCOPED_TRACE(c.name);
+        store.Items[1].TodayTimeShare = today;
+        reply("http://h:89/AuTD/AuTDfs?date=1", c.body);
+        EXPECT_EQ(store.Items[1].TodayTimeShare, c.stored ? c.body : today);
+    }
+    const QByteArray history = "20130712,0000,1,2,0,1,5\r\n20130715,0000,1,2,0,1,5\r\n";
+    const QByteArray bars = "20130716,0000,1,2,0,1,5\r\n20130717,0000,1,2,0,1,5\r\n";
+    const Case historyCases[] = {
+        {"a line x, then bars", "x\r\n" + bars, false},
+        {"a lone comma, then bars", ",\r\n" + bars, false},
+        {"bars, then a line x", bars + "x", false},
+        // The merge dates the cache by its last line.
+        {"bars, then a blank line", bars + " \r\n", false},
+        {"bars at 2400 only", "20130716,2400,1,2,0,1,5\r\n", false},
+        {"bars with a blank line between", "20130716,0000,1,2,0,1,5\r\n \r\n20130717,0000,1,2,0,1,5",
+         true},
+    };
+    for (const Case& c : historyCases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(QStringLiteral("data/hisGOLDd1.txt"), history);
+        reply("http://h:89/GOLD/GOLDd1?date=1", c.body);
+        EXPECT_EQ(ReadFile(QStringLiteral("data/hisGOLDd1.txt")),
+                  c.stored ? NormalizeLines(c.body) : history);
+    }
+}
+
 TEST(StoreHost, OwnsTheStoreAndPollsWhenEnabled) {
     peer::Peer server;
     ASSERT_GT(server.Start(), 0);

@@ -1,0 +1,108 @@
+// The chart's reply router on the maker's answers, over a store that holds the instrument and its
+// cached history (no sockets: replies are handed to the router as the connection would).
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "chart/chartrequests.h"
+#include "chart/gp.h"
+#include "deliverreply.h"
+#include "openchart.h"
+
+namespace {
+
+const QString kDead = QStringLiteral("127.0.0.1:9");
+
+// A chart beside a store that holds XAU, in a working folder of its own.
+class MakerReplies : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previousDir = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        ASSERT_TRUE(QDir().mkdir(QStringLiteral("data")));
+        m_previousHost = SetStoreHost(&m_host);
+        m_host.DataStore().DataServer = kDead;
+        m_host.DataStore().ParseQuoteList(OpenChart::QuoteLine(0));
+        chart.KLineServer = kDead;
+        chart.FsServer = kDead;
+        chart.resize(900, 600);
+    }
+    void TearDown() override {
+        SetStoreHost(m_previousHost);
+        QDir::setCurrent(m_previousDir);
+    }
+
+    void deliver(const QString& url, const QByteArray& body, int status = 200) {
+        DeliverReply(chart, url, body, status);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_previousDir;
+    Timgsl m_host;
+    Timgsl* m_previousHost = nullptr;
+    TGP chart;
+};
+
+} // namespace
+
+TEST_F(MakerReplies, AnswersTheReadersReadNoRecordFromLeaveTheShownDataAsItWas) {
+    // Each passed its check because some line of it was a record, while the time-share walk
+    // starts at the first line and the bar reader reads every line: the time-share was replaced
+    // by no points, and a bar answer dropped the cached history (a leading blank line), threw (a
+    // line that is no bar) or left the cached bars alone on screen (bars at "2400" only, which
+    // the chart skips).
+    const QString code = QStringLiteral("XAU");
+    const QString minutesUrl = MakerTimeShareUrl(kDead, code, QStringLiteral("1"));
+    const QString barsUrl = MakerKLineUrl(kDead, code, 4, QStringLiteral("130716103000"));
+    // 572 points; with the cache's bars of 20130715, 4 bars.
+    const QByteArray minutes = "20130716,0930,1,1,1,1280,5,[@o]\r\n"
+                               "20130716,0931,1,1,1,1281,8,[@o]\r\n"
+                               "20130716,0932,1,1,1,1282,9,[@o]\r\n";
+    const QByteArray bars = "20130716,1000,10,11,9,10.5,5\r\n20130716,1030,10,11,9,10.6,5\r\n";
+    const QByteArray history = "20130715,1000,10,11,9,10.1,5\r\n20130715,1030,10,11,9,10.2,5\r\n"
+                               "20130716,1000,10,11,9,10.3,5\r\n";
+    const QByteArray minute = "20130716,0100,1,1,1,1290,5,[@o]\r\n"
+                              "20130716,0101,1,1,1,1291,6,[@o]\r\n";
+    const QByteArray bar = "20130716,1100,10,11,9,10.7,5\r\n";
+    constexpr int kKept = -1;
+    const struct {
+        const char* name;
+        bool timeShare;
+        QByteArray body;
+        int status;
+        int shown; // points or bars after the answer; kKept: those shown before it
+    } cases[] = {
+        {"minutes after a blank line", true, " \r\n" + minute, 200, kKept},
+        {"minutes after a line x", true, "x\r\n" + minute, 200, kKept},
+        {"minutes after a lone comma", true, ",\r\n" + minute, 200, kKept},
+        {"a minute after an empty line", true, "\n20130716,2,7,3,1,1,0,[@o]", 203, kKept},
+        {"a lone minute 0000, which ends the walk unstored", true,
+         "20130716,0000,1,1,1,1290,5,[@o]\r\n", 200, kKept},
+        {"minutes, then a line x", true, minute + "x", 200, 62},
+        {"bars after a blank line", false, " \r\n" + bar, 200, kKept},
+        {"bars after a line x", false, "x\r\n" + bar, 200, kKept},
+        {"bars after a lone comma", false, ",\r\n" + bar, 200, kKept},
+        {"bars, then a line x", false, bar + "x", 200, kKept},
+        {"bars at 2400 only", false, "20130716,2400,1,1,1,1,1\r\n", 200, kKept},
+        {"bars with a blank line between", false,
+         bar + " \r\n20130716,1130,10,11,9,10.8,5\r\n20130716,1200,10,11,9,10.9,5", 200, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile cache(QStringLiteral("data/hisXAUm30.txt"));
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+        cache.write(history);
+        cache.close();
+        chart.SetStock(QStringLiteral("黄金"), code, 0, QStringLiteral("2409"), 1, 1, 1, 1, 1);
+        chart.ShowFs = c.timeShare;
+        chart.ZhouQi = TWeekStyle::wsMin30;
+        const QString url = c.timeShare ? minutesUrl : barsUrl;
+        TGS& pane = c.timeShare ? *chart.FsPricePane : *chart.KLineData;
+        deliver(url, c.timeShare ? minutes : bars);
+        const int shown = pane.BarCount();
+        ASSERT_EQ(shown, c.timeShare ? 572 : 4);
+        EXPECT_NO_THROW(deliver(url, c.body, c.status));
+        EXPECT_EQ(pane.BarCount(), c.shown == kKept ? shown : c.shown);
+    }
+}
