@@ -1,5 +1,6 @@
 // The chart's readers over full-size replies: a bar history (5000 lines, and a long cache of
-// 100000 of which the newest 5000 are kept), a day's time-share, a tick list and a stock K-line.
+// 100000 of which the newest 5000 are kept), a day's time-share, a tick list and a stock K-line;
+// and the format check a bar answer passes before it is read, beside the reader as its anchor.
 #include <benchmark/benchmark.h>
 
 #include <QByteArrayList>
@@ -7,6 +8,7 @@
 #include "chart/parse_maker.h"
 #include "chart/parse_public.h"
 #include "chart/parse_text.h"
+#include "marketdata/timeshare.h"
 
 namespace {
 
@@ -25,6 +27,14 @@ void BM_ReadBarLines(benchmark::State& state) {
         benchmark::DoNotOptimize(ReadBarLines(lines).Count());
 }
 BENCHMARK(BM_ReadBarLines)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Every line of a bar answer is judged before it may replace the shown bars or the cache.
+void BM_HoldsBarLine(benchmark::State& state) {
+    const QByteArray text = barLines(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HoldsBarLine(text));
+}
+BENCHMARK(BM_HoldsBarLine)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTimeShareLines(benchmark::State& state) {
     QByteArray text = "fsdata\r\n";
