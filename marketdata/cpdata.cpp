@@ -118,9 +118,10 @@ void Tcpdata::ResponseReceived(const AsyncReply& reply) {
         if (question >= 0)
             key.truncate(question);
         // An answer that is not bars throughout (empty, an error page, a line that is no bar)
-        // leaves the cache as it was.
+        // leaves the cache as it was. Blank lines after the last bar are not kept: the merge
+        // dates the cache by its last line.
         if (IsSafeCode(key) && HoldsBarLine(body))
-            WriteCacheFile(HistoryCachePath(key), NormalizeLines(body));
+            WriteCacheFile(HistoryCachePath(key), NormalizeLines(TrimBytes(body)));
         return;
     }
 }

@@ -49,7 +49,10 @@ bool scanMinute(const QList<QByteArrayView>& lines, qsizetype& pos, int key, Tak
 } // namespace
 
 bool HoldsBarLine(QByteArrayView text) {
-    const QList<QByteArrayView> lines = SplitLines(text);
+    // Blank lines at the end are passed over by the reader and not written to the cache.
+    QList<QByteArrayView> lines = SplitLines(text);
+    while (!lines.isEmpty() && TrimBytes(lines.last()).isEmpty())
+        lines.removeLast();
     if (lines.isEmpty() || !IsBarRecord(lines.first()) || !IsBarRecord(lines.last()))
         return false;
     bool readsBar = false;

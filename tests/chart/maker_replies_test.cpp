@@ -87,6 +87,8 @@ TEST_F(MakerReplies, AnswersTheReadersReadNoRecordFromLeaveTheShownDataAsItWas) 
         {"bars at 2400 only", false, "20130716,2400,1,1,1,1,1\r\n", 200, kKept},
         {"bars with a blank line between", false,
          bar + " \r\n20130716,1130,10,11,9,10.8,5\r\n20130716,1200,10,11,9,10.9,5", 200, 5},
+        // The cache's two bars of 20130715 and the answer's; such an answer was refused.
+        {"bars, then blank lines", false, bar + "\r\n \r\n", 200, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

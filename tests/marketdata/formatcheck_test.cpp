@@ -65,7 +65,10 @@ TEST(FormatChecks, AnAnswerReplacesACacheOnlyWithALineOfItsFormat) {
         {"bar, then a tag", bar + "\r\n<br>", false, false, false},
         {"bar after a blank line", " \r\n" + bar, false, false, false},
         {"bars with a blank line between", bar + "\r\n \r\n" + bar, false, true, false},
-        {"bar, then a blank line", bar + "\r\n \r\n", false, false, false},
+        // Blank lines after the last bar were refused, so such an answer never showed.
+        {"bar, then a blank line", bar + "\r\n \r\n", false, true, false},
+        {"bar, then empty lines", bar + "\r\n\r\n\n", false, true, false},
+        {"bar, then a blank line and a line x", bar + "\r\n\r\nx", false, false, false},
         {"time-share line after a blank line", " \r\n" + minute, false, false, false},
         {"time-share line after an empty line", "\n" + minute, false, false, false},
         {"time-share line after a lone comma", ",\r\n" + minute, false, false, false},

@@ -3,7 +3,6 @@
 #include "marketdata/asyncget.h"
 #include "marketdata/icons.h"
 #include "marketdata/imgss.h"
-#include "marketdata/textlines.h"
 
 namespace {
 
@@ -83,22 +82,27 @@ TEST_F(Routing, AnswersTheirReadersReadNoRecordFromKeepWhatIsStored) {
     }
     const QByteArray history = "20130712,0000,1,2,0,1,5\r\n20130715,0000,1,2,0,1,5\r\n";
     const QByteArray bars = "20130716,0000,1,2,0,1,5\r\n20130717,0000,1,2,0,1,5\r\n";
-    const Case historyCases[] = {
-        {"a line x, then bars", "x\r\n" + bars, false},
-        {"a lone comma, then bars", ",\r\n" + bars, false},
-        {"bars, then a line x", bars + "x", false},
-        // The merge dates the cache by its last line.
-        {"bars, then a blank line", bars + " \r\n", false},
-        {"bars at 2400 only", "20130716,2400,1,2,0,1,5\r\n", false},
-        {"bars with a blank line between", "20130716,0000,1,2,0,1,5\r\n \r\n20130717,0000,1,2,0,1,5",
-         true},
+    const struct {
+        const char* name;
+        QByteArray body;
+        QByteArray cached; // the cache after the answer
+    } historyCases[] = {
+        {"a line x, then bars", "x\r\n" + bars, history},
+        {"a lone comma, then bars", ",\r\n" + bars, history},
+        {"bars, then a line x", bars + "x", history},
+        {"bars at 2400 only", "20130716,2400,1,2,0,1,5\r\n", history},
+        {"bars with a blank line between",
+         "20130716,0000,1,2,0,1,5\r\n \r\n20130717,0000,1,2,0,1,5",
+         "20130716,0000,1,2,0,1,5\r\n \r\n20130717,0000,1,2,0,1,5\r\n"},
+        // The merge dates the cache by its last line, so the blank lines after the last bar are
+        // not kept. Such an answer used to be refused, and the cache never renewed.
+        {"bars, then blank lines", bars + " \r\n\n", bars},
     };
-    for (const Case& c : historyCases) {
+    for (const auto& c : historyCases) {
         SCOPED_TRACE(c.name);
         WriteFile(QStringLiteral("data/hisGOLDd1.txt"), history);
         reply("http://h:89/GOLD/GOLDd1?date=1", c.body);
-        EXPECT_EQ(ReadFile(QStringLiteral("data/hisGOLDd1.txt")),
-                  c.stored ? NormalizeLines(c.body) : history);
+        EXPECT_EQ(ReadFile(QStringLiteral("data/hisGOLDd1.txt")), c.cached);
     }
 }
 
