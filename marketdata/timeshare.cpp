@@ -46,6 +46,13 @@ bool scanMinute(const QList<QByteArrayView>& lines, qsizetype& pos, int key, Tak
     return false;
 }
 
+// A line the bar reader reads: a date, a minute and four prices; a volume that is missing or no
+// number reads as 0, and fields after it are not read.
+bool readsAsBar(QByteArrayView line) {
+    const QList<QByteArrayView> f = SplitFields(line);
+    return f.size() >= 6 && IsDateField(f[0]) && IsMinuteField(f[1]) && AllNumberFields(f, 2, 5);
+}
+
 } // namespace
 
 bool HoldsBarLine(QByteArrayView text) {
@@ -53,15 +60,15 @@ bool HoldsBarLine(QByteArrayView text) {
     QList<QByteArrayView> lines = SplitLines(text);
     while (!lines.isEmpty() && TrimBytes(lines.last()).isEmpty())
         lines.removeLast();
-    if (lines.isEmpty() || !IsBarRecord(lines.first()) || !IsBarRecord(lines.last()))
+    if (lines.isEmpty() || TrimBytes(lines.first()).isEmpty())
         return false;
     bool readsBar = false;
     for (const QByteArrayView line : lines) {
         if (TrimBytes(line).isEmpty())
             continue;
-        if (!IsBarRecord(line))
+        if (!readsAsBar(line))
             return false;
-        readsBar = readsBar || FieldAt(line, 1) != kMidnightBarTime;
+        readsBar = readsBar || (IsBarRecord(line) && FieldAt(line, 1) != kMidnightBarTime);
     }
     return readsBar;
 }

@@ -12,9 +12,9 @@ inline constexpr QByteArrayView kMidnightBarTime = "2400";
 
 // True when the readers read bars from the text: the chart reads every line that is not blank,
 // the history merge dates an answer by its first line and the cache by its last, so every line
-// is a BarLine record (blank lines only between records and after the last, which the cache
-// does not keep), and one is not a "2400" bar. Only such an answer may replace the shown bars
-// or a cached history.
+// is one the bar reader reads (blank lines only between them and after the last, which the
+// cache does not keep), and one is a whole BarLine record that is not a "2400" bar. Only such an
+// answer may replace the shown bars or a cached history.
 bool HoldsBarLine(QByteArrayView text);
 // True when the first line, where the chart's walk and a past day's grid start, is a
 // TimeShareLine record that the walk stores: a lone line of minute 0 ends the walk at its first

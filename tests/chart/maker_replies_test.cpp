@@ -85,6 +85,8 @@ TEST_F(MakerReplies, AnswersTheReadersReadNoRecordFromLeaveTheShownDataAsItWas) 
         {"bars after a lone comma", false, ",\r\n" + bar, 200, kKept},
         {"bars, then a line x", false, bar + "x", 200, kKept},
         {"bars at 2400 only", false, "20130716,2400,1,1,1,1,1\r\n", 200, kKept},
+        {"bars, one without its volume", false,
+         bar + "20130716,1130,10,11,9,10.8\r\n20130716,1200,10,11,9,10.9,5", 200, 5},
         {"bars with a blank line between", false,
          bar + " \r\n20130716,1130,10,11,9,10.8,5\r\n20130716,1200,10,11,9,10.9,5", 200, 5},
         // The cache's two bars of 20130715 and the answer's; such an answer was refused.

@@ -69,6 +69,17 @@ TEST(FormatChecks, AnAnswerReplacesACacheOnlyWithALineOfItsFormat) {
         {"bar, then a blank line", bar + "\r\n \r\n", false, true, false},
         {"bar, then empty lines", bar + "\r\n\r\n\n", false, true, false},
         {"bar, then a blank line and a line x", bar + "\r\n\r\nx", false, false, false},
+        // The reader reads a missing or wordy volume as 0 and no field after it: such bars
+        // beside a whole one passed before every line was judged, and pass again.
+        {"bars, one short of its volume", bar + "\r\n" + bar.first(bar.lastIndexOf(',')), false,
+         true, false},
+        {"bars, one with a word for its volume", bar + "\r\n20130715,0030,1,2,0.5,1.5,n/a",
+         false, true, false},
+        {"bars, one with a field more", bar + "\r\n" + bar + ",9", false, true, false},
+        {"bars, one with a word for its close", bar + "\r\n20130715,0030,1,2,0.5,x,1", false,
+         false, false},
+        {"bars short of their volumes", "20130715,0030,1,2,0.5,1.5\r\n20130715,0100,1,2,0.5,1.5",
+         false, false, false},
         {"time-share line after a blank line", " \r\n" + minute, false, false, false},
         {"time-share line after an empty line", "\n" + minute, false, false, false},
         {"time-share line after a lone comma", ",\r\n" + minute, false, false, false},
