@@ -40,12 +40,3 @@ QString ClockText(int hour, int minute) {
         .arg(minute, 2, 10, QLatin1Char('0'));
 }
 
-bool ShowsLocalClock(const QString& marketType) {
-    return marketType == QLatin1String("2409") || marketType == QLatin1String("2407") ||
-           marketType == QLatin1String("0904");
-}
-
-int ShiftedHour(int hour) {
-    const int shifted = hour + DisplayShiftHours;
-    return shifted >= 24 ? shifted - 24 : shifted;
-}

@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "chart/chartformat.h"
 #include "chart/gp.h"
 #include "platform/delphi.h"
 #include "platform/messagesink.h"
@@ -286,6 +285,5 @@ void TGP::paintNewLine(ICanvas& frame) {
 }
 
 void TGP::drawPane(TGS& pane, ICanvas& image, int firstBar, int cursorY, int minuteSlots) {
-    pane.ShiftClock = !ShowsLocalClock(MarketType);
     pane.Draw(image, firstBar, Scale, CursorX, cursorY, minuteSlots, MarketType);
 }

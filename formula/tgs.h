@@ -239,10 +239,6 @@ public:
     bool High = false;
     bool IsCurrentPane = false;
     int ZhouQi = -1;
-    // The info line and the info board show bar times 8 hours later (on the info line a time
-    // that wraps shows the next day); the chart clears it for markets whose bar times are shown
-    // as received.
-    bool ShiftClock = true;
     std::array<Param, MaxParams> Params{};
     QImage PaneBitmap;
     // PaneBitmap holds the output layer of the last draw (it is only kept while no drawn lines

@@ -9,14 +9,13 @@
 
 #include <QDate>
 
+#include "formula/marketclock.h"
 #include "formula/primitives.h"
 
 namespace tgsdraw {
 
 namespace {
 
-// Clock times of the bar data are shifted by this many hours for display.
-constexpr int DisplayShiftHours = 8;
 // Colours of the info board and of the crosshair's price boxes.
 constexpr TColor BoardColor = 0x80FFFF;
 constexpr TColor PeriodNameColor = 0xF0FBFF;
@@ -86,19 +85,15 @@ void DrawInfoLine(DrawPass& p) {
         const double close = need(data.close, idx);
 
         const QString d = FormatInt("%08d", Trunc(date));
-        int hh = t / 100;
-        if (gs.ShiftClock) {
-            hh += DisplayShiftHours;
-            if (hh >= 24)
-                hh -= 24;
-        }
+        const bool shift = !ShowsLocalClock(p.market);
+        const int hh = shift ? ShiftedHour(t / 100) : t / 100;
         const int mm = t % 100;
         const QDate day = QDate::fromString(d, QStringLiteral("yyyyMMdd"));
         if (!day.isValid())
             return;
         // A shifted time before 08:00 lies on the next calendar day; an unshifted one keeps its
         // own date.
-        const bool nextDay = gs.ShiftClock && hh < DisplayShiftHours;
+        const bool nextDay = shift && hh < DisplayShiftHours;
         QString when = dateText(nextDay ? day.addDays(1) : day);
         when += gs.ZhouQi >= 4 ? u' ' + FormatInts("%.02d:%.02d", hh, mm) : QStringLiteral(" ");
 
@@ -232,7 +227,7 @@ void DrawInfoBoard(DrawPass& p) {
         QString when = FormatInt("%08d", Trunc(need(data.date, idx)));
         if (gs.ZhouQi < 7 && data.time != nullptr) {
             const int t = Trunc(need(data.time, idx));
-            int hh = t / 100 + (gs.ShiftClock ? DisplayShiftHours : 0);
+            int hh = t / 100 + (ShowsLocalClock(p.market) ? 0 : DisplayShiftHours);
             int mm = t % 100;
             if (mm > 60) {
                 mm -= 60;

@@ -10,6 +10,12 @@ using OverlayTest = PaneTest;
 
 // The price pane below: rows v -> 182 - Trunc((v - 9.5) * 12), plot rows 56 .. 182.
 
+// A maker market whose clock times are shown 8 hours later, or an exchange instrument's, shown
+// as received.
+QString marketOf(bool shifted) {
+    return shifted ? QStringLiteral("24") : QStringLiteral("2409");
+}
+
 TEST_F(OverlayTest, InfoLineShowsTheLastBarWithTheDisplayShift) {
     struct Case {
         double date;
@@ -39,10 +45,9 @@ TEST_F(OverlayTest, InfoLineShowsTheLastBarWithTheDisplayShift) {
         kLinePane(true);
         gs.StkName = QStringLiteral("黄金");
         gs.ZhouQi = c.period;
-        gs.ShiftClock = c.shift;
         set("date", 9, c.date);
         set("time", 9, c.time);
-        const QStringList log = draw(200, 200);
+        const QStringList log = draw(200, 200, 0, 10, -1, -1, 240, marketOf(c.shift));
         const QString when = QString::fromLatin1(c.when);
         EXPECT_EQ(
             texts(log, 2, Colors::Red),
@@ -164,8 +169,7 @@ TEST_F(OverlayTest, InfoBoardFollowsTheCursorOverABar) {
         SCOPED_TRACE(c.name);
         kLinePane(true);
         gs.ZhouQi = c.period;
-        gs.ShiftClock = c.shift;
-        const QStringList log = draw(200, 200, 0, 10, c.x, c.y);
+        const QStringList log = draw(200, 200, 0, 10, c.x, c.y, 240, marketOf(c.shift));
         EXPECT_EQ(has(log, QStringLiteral("brush=$80FFFF")), c.box != nullptr);
         if (c.box != nullptr) {
             EXPECT_TRUE(has(log, QString::fromLatin1(c.box)));
