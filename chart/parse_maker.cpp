@@ -1,6 +1,7 @@
 #include "chart/parse_maker.h"
 
 #include "chart/parse_text.h"
+#include "formula/marketclock.h"
 #include "platform/delphi.h"
 
 namespace {
@@ -233,7 +234,17 @@ BarMergeStep DecideBarMerge(int period, std::optional<double> lastTime,
     const int lt = Trunc(lastTime.value_or(-10000000.0));
     const bool wrapped =
         laterDay || (lastTime && minutesOfDay(lt) - minutesOfDay(m) > kWrapMinutes);
-    if (lt < m || wrapped)
-        return {BarMerge::Append, static_cast<double>(BucketEnd(m, n))};
+    // Bars are labelled with the end of their bucket, so the minute of a bar's label is the
+    // first minute of the next bar.
+    const long long end = BucketEnd(m, n);
+    if (end > lt || wrapped)
+        return {BarMerge::Append, static_cast<double>(end)};
     return {BarMerge::Update, 0};
+}
+
+double KeyInBarClock(double minuteKey) {
+    const int key = Trunc(minuteKey);
+    if (key < 0)
+        return minuteKey;
+    return static_cast<double>((key / 100 + DisplayShiftHours) % 24 * 100 + key % 100);
 }

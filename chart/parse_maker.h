@@ -76,11 +76,17 @@ struct BarMergeStep {
 };
 // Periods are the chart's: 1..6 = 1, 5, 15, 30, 60, 240 minutes, 7 day, 8 week, 9 month.
 // `lastTime` and `lastDate` are the newest bar's (nullopt when there is no bar), `minuteKey` the
-// quote's hhmm and `tradeDay` its yyyymmdd. Besides the clock rules, an intraday bar is started
-// when the quote is of a later day or its clock has wrapped past midnight, and a day bar for any
-// quote of a later day. Throws ConversionError for a minute key beyond the integer range.
+// quote's hhmm and `tradeDay` its yyyymmdd. Intraday bars carry the end of their bucket: a
+// minute whose bucket ends after the newest bar starts a bar. Besides the clock rules, an
+// intraday bar is started when the quote is of a later day or its clock has wrapped past
+// midnight, and a day bar for any quote of a later day. Throws ConversionError for a minute key
+// beyond the integer range.
 BarMergeStep DecideBarMerge(int period, std::optional<double> lastTime,
                             std::optional<double> lastDate, double minuteKey, int tradeDay);
+// A minute key that the store took back to the time-share's grid, in the clock of the bars:
+// forward by the display shift, wrapped within the day. A negative key is returned as it is;
+// one beyond the integer range throws ConversionError.
+double KeyInBarClock(double minuteKey);
 // The bar label (end of its bucket, hhmm) of minute `hhmm` in buckets of `minutes`, counted from
 // midnight.
 long long BucketEnd(int hhmm, int minutes);

@@ -6,6 +6,7 @@
 #include "chart/parse_feed.h"
 #include "chart/parse_maker.h"
 #include "chart/parse_text.h"
+#include "marketdata/cpdata.h"
 #include "marketdata/imgss.h"
 #include "platform/delphi.h"
 
@@ -146,9 +147,14 @@ void TGP::mergeQuoteIntoSeries(double minuteKey, double last) {
         FeedFsValue(QStringLiteral("close"), append, last, true);
         return;
     }
+    // The bars of exchange instruments are served in their own clock, while the store put the
+    // quote's minute key on the time-share's grid.
+    const double barMinute = MinuteKeyTakenBack(BoardInfo.MarketType.toUtf8())
+                                 ? KeyInBarClock(minuteKey)
+                                 : minuteKey;
     const BarMergeStep step = DecideBarMerge(
         static_cast<int>(ZhouQi), LastStoredValue(*KLineData, QStringLiteral("time")),
-        LastStoredValue(*KLineData, QStringLiteral("date")), minuteKey, TradeDay);
+        LastStoredValue(*KLineData, QStringLiteral("date")), barMinute, TradeDay);
     if (step.Action == BarMerge::Update) {
         const double high =
             LastStoredValue(*KLineData, QStringLiteral("high")).value_or(TGS::NoValue);

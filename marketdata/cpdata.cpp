@@ -18,11 +18,6 @@ namespace {
 
 const QString kListFile = QStringLiteral("/listgjs");
 
-// Market types whose clock times run 8 hours ahead of the minute grid.
-bool shiftedClock(QByteArrayView type) {
-    return type == "2409" || type == "2407";
-}
-
 // hh*100+mm of an "hh:mm:ss" time, shifted back 8 hours for shifted market types; none when the
 // time has no second ':', its hour or minute is not a number, or the key leaves the int range.
 // Any int is a key, -1 included.
@@ -39,7 +34,7 @@ std::optional<int> minuteKeyOf(QByteArrayView time, QByteArrayView marketType) {
     if (!hh || !mm)
         return std::nullopt;
     long long hour = *hh;
-    if (shiftedClock(marketType)) {
+    if (MinuteKeyTakenBack(marketType)) {
         hour -= 8;
         if (hour < 0)
             hour += 24;
@@ -51,6 +46,10 @@ std::optional<int> minuteKeyOf(QByteArrayView time, QByteArrayView marketType) {
 }
 
 } // namespace
+
+bool MinuteKeyTakenBack(QByteArrayView marketType) {
+    return marketType == "2409" || marketType == "2407";
+}
 
 bool HoldsQuoteLine(QByteArrayView text) {
     return HoldsRecord(text, IsQuoteRecord);

@@ -19,6 +19,9 @@ constexpr int kQuoteFieldCount = 34;
 // True when some line of the text is a quote line record (IsQuoteRecord): only such an answer
 // may replace the tick log, and a list answer without one (an error page) is not parsed.
 bool HoldsQuoteLine(QByteArrayView text);
+// True for market types whose quote clock runs 8 hours ahead of the minute grid: the store
+// takes their minute key (field 34) back by 8 hours, so it sits on the time-share's grid.
+bool MinuteKeyTakenBack(QByteArrayView marketType);
 // Time-outs of the blocking requests, in seconds.
 constexpr int kTickListTimeout = 10;
 constexpr int kDayTimeShareTimeout = 15;

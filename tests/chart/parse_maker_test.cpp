@@ -200,7 +200,20 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
         {"1 min, same minute of a later day", 1, 1005, 20130716, 1005, 20130717, BarMerge::Append,
          1005},
         {"5 min, inside the bar", 2, 1005, 20130716, 1003, 20130716, BarMerge::Update, 0},
-        {"5 min, at the bar's end", 2, 1005, 20130716, 1005, 20130716, BarMerge::Update, 0},
+        // A bar labelled 1005 covers 1000 to 1004: its label's minute starts the next bar.
+        {"5 min, the minute of the bar's label", 2, 1005, 20130716, 1005, 20130716,
+         BarMerge::Append, 1010},
+        {"5 min bar 1610, minute 1605", 2, 1610, 20261213, 1605, 20261213, BarMerge::Update, 0},
+        {"5 min bar 1610, minute 1609", 2, 1610, 20261213, 1609, 20261213, BarMerge::Update, 0},
+        {"5 min bar 1610, minute 1610", 2, 1610, 20261213, 1610, 20261213, BarMerge::Append, 1615},
+        {"5 min bar 1610, minute 1614", 2, 1610, 20261213, 1614, 20261213, BarMerge::Append, 1615},
+        {"5 min bar 1610, minute 1615", 2, 1610, 20261213, 1615, 20261213, BarMerge::Append, 1620},
+        {"15 min bar 1615, minute 1614", 3, 1615, 20261213, 1614, 20261213, BarMerge::Update, 0},
+        {"15 min bar 1615, minute 1615", 3, 1615, 20261213, 1615, 20261213, BarMerge::Append,
+         1630},
+        {"60 min bar 1600, minute 1600", 5, 1600, 20261213, 1600, 20261213, BarMerge::Append,
+         1700},
+        {"5 min bar 2355, minute 2355", 2, 2355, 20261213, 2355, 20261213, BarMerge::Append, 2400},
         {"5 min, next bucket", 2, 1005, 20130716, 1006, 20130716, BarMerge::Append, 1010},
         {"5 min, into the next hour", 2, 1005, 20130716, 1056, 20130716, BarMerge::Append, 1100},
         {"15 min", 3, 1000, 20130716, 1001, 20130716, BarMerge::Append, 1015},
@@ -239,6 +252,15 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
         }
     }
     EXPECT_THROW(DecideBarMerge(2, 1000, 20130716, 1e20, 20130716), ConversionError);
+}
+
+TEST(KeyInBarClock, ForwardByTheDisplayShiftWithinTheDay) {
+    const std::pair<double, double> cases[] = {
+        {730, 1530}, {0, 800}, {1559, 2359}, {1600, 0}, {1710, 110}, {2359, 759}, {-1, -1},
+    };
+    for (const auto& [key, shown] : cases)
+        EXPECT_EQ(KeyInBarClock(key), shown) << key;
+    EXPECT_THROW(KeyInBarClock(1e20), ConversionError);
 }
 
 } // namespace

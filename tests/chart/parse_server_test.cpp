@@ -413,7 +413,10 @@ TEST_F(ParseServerTest, LiveMergeIntoTheNewestBarOfEveryPeriod) {
         chart.FeedKData(QStringLiteral("low"), lows, 2, false);
         chart.FeedKData(QStringLiteral("open"), opens, 2, false);
         chart.FeedKData(QStringLiteral("close"), closes, 2, true);
-        chart.ParseServerData(quoteText(c.quote), kCode);
+        // A market whose minute keys the store leaves in the bars' clock.
+        Quote quote = c.quote;
+        quote.market = "24";
+        chart.ParseServerData(quoteText(quote), kCode);
         EXPECT_EQ(chart.KLineData->BarCount(), c.bars);
         EXPECT_EQ(last("time"), c.time);
         EXPECT_EQ(last("date"), c.date);
@@ -432,11 +435,13 @@ TEST_F(ParseServerTest, LiveMergeKeepsAFullSeriesMoving) {
         text += "20130716," + QByteArray::number(100000 + i) + ",10,12,8,11,100\r\n";
     chart.ParseServerData(text, kCode);
     ASSERT_EQ(chart.KLineData->BarCount(), kMaxKDataBars);
-    chart.ParseServerData(quoteText({.last = "13", .minuteKey = "104999"}), kCode);
+    chart.ParseServerData(quoteText({.last = "13", .minuteKey = "104999", .market = "24"}),
+                          kCode);
     EXPECT_EQ(last("close"), 13);
     EXPECT_EQ(last("high"), 13);
     // A new bar takes the place of the oldest ones; the newest stay in every series.
-    chart.ParseServerData(quoteText({.last = "14", .minuteKey = "105000"}), kCode);
+    chart.ParseServerData(quoteText({.last = "14", .minuteKey = "105000", .market = "24"}),
+                          kCode);
     EXPECT_EQ(chart.KLineData->BarCount(), TGS::MaxFedValues);
     EXPECT_EQ(last("time"), 105000);
     EXPECT_EQ(last("close"), 14);
@@ -496,6 +501,61 @@ TEST_F(TickRebuildTest, TickListIsRebuiltFromTheStore) {
     writeTickLog(log.left(log.indexOf("\r\n") + 2).repeated(20));
     chart.ParseServerData(quoteText({.last = "0"}), kCode);
     EXPECT_EQ(chart.TickList.size(), 1U);
+}
+
+TEST_F(TickRebuildTest, LiveQuotesMergeIntoTheBarsInTheBarsClock) {
+    // The quote line goes through the store, which puts the minute key of exchange instruments
+    // on the time-share's grid, 8 hours back; their bars are served in their own clock.
+    struct Case {
+        const char* name;
+        const char* market;
+        TWeekStyle period;
+        int barDate, barTime; // the newest of two bars
+        const char* date;
+        const char* time;
+        int bars; // after the quote
+        double lastTime;
+    };
+    const Case cases[] = {
+        {"2409 1 min, same minute", "2409", TWeekStyle::wsMin1, 20261213, 1530, "2026-12-13",
+         "15:30:40", 2, 1530},
+        {"2409 1 min, next minute", "2409", TWeekStyle::wsMin1, 20261213, 1530, "2026-12-13",
+         "15:31:05", 3, 1531},
+        {"2407 30 min, next bar", "2407", TWeekStyle::wsMin30, 20261213, 1530, "2026-12-13",
+         "15:31:00", 3, 1600},
+        {"2407 30 min, inside the bar", "2407", TWeekStyle::wsMin30, 20261213, 1600, "2026-12-13",
+         "15:31:00", 2, 1600},
+        {"2409 30 min, after midnight", "2409", TWeekStyle::wsMin30, 20261214, 100, "2026-12-14",
+         "01:10:00", 3, 130},
+        {"2409 day", "2409", TWeekStyle::wsDay, 20261213, 0, "2026-12-13", "15:31:00", 2, 0},
+        {"24 1 min, same minute", "24", TWeekStyle::wsMin1, 20261213, 730, "2026-12-13",
+         "07:30:40", 2, 730},
+        {"24 1 min, next minute", "24", TWeekStyle::wsMin1, 20261213, 730, "2026-12-13",
+         "07:31:05", 3, 731},
+        {"24 5 min, next bar", "24", TWeekStyle::wsMin5, 20261213, 1610, "2026-12-13",
+         "16:10:00", 3, 1615},
+    };
+    QByteArray log;
+    for (int i = 0; i < 20; ++i)
+        log += quoteLine({}) + "\r\n";
+    chart.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTickLog(log);
+        chart.ShowFs = false;
+        chart.ZhouQi = c.period;
+        chart.ParseServerData(barText({{c.barDate, c.barTime - 1}, {c.barDate, c.barTime}}), kCode);
+        ASSERT_EQ(chart.KLineData->BarCount(), 2);
+        QByteArray line = quoteLine({.last = "13", .time = c.time, .date = c.date,
+                                     .market = c.market});
+        line.truncate(line.lastIndexOf(',')); // the list server sends no minute key
+        m_host->DataStore().ParseQuoteList(line + "\r\n");
+        chart.RefreshQuote();
+        EXPECT_EQ(chart.KLineData->BarCount(), c.bars);
+        EXPECT_EQ(last("time"), c.lastTime);
+        EXPECT_EQ(last("close"), 13);
+    }
+    chart.QuoteTimer.stop();
 }
 
 TEST_F(TickRebuildTest, AFailingQuoteTickKeepsTheRefreshRunning) {
