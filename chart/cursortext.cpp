@@ -124,13 +124,9 @@ QString BarDateLabel(std::optional<double> date, std::optional<double> time, int
     if (d.isEmpty())
         return clock;
     QString shown = slashed(d);
-    if (shifted && hour < DisplayShiftHours && d.size() == 8) {
-        // A shifted time before 08:00 lies on the next calendar day; an unshifted one keeps its
-        // own date.
-        const QDate next = QDate::fromString(d, QStringLiteral("yyyyMMdd")).addDays(1);
-        if (next.isValid())
-            shown = next.toString(QStringLiteral("yyyy/MM/dd"));
-    }
+    const QDate day = QDate::fromString(d, QStringLiteral("yyyyMMdd"));
+    if (d.size() == 8 && day.isValid())
+        shown = ShownDay(day, shifted, hour).toString(QStringLiteral("yyyy/MM/dd"));
     return shown + u' ' + clock;
 }
 

@@ -4,6 +4,7 @@
 // hours later; exchange instruments (2409, 2407) and stocks (0904) are sent in Beijing time and
 // shown as received.
 
+#include <QDate>
 #include <QLatin1String>
 #include <QString>
 
@@ -20,4 +21,10 @@ inline bool ShowsLocalClock(const QString& marketType) {
 inline int ShiftedHour(int hour) {
     const int shifted = hour + DisplayShiftHours;
     return shifted >= 24 ? shifted - 24 : shifted;
+}
+
+// The calendar day a bar's shown time lies on: a shifted time shown before DisplayShiftHours
+// lies on the day after the served date; an unshifted time keeps it.
+inline QDate ShownDay(const QDate& served, bool shifted, int shownHour) {
+    return shifted && shownHour < DisplayShiftHours ? served.addDays(1) : served;
 }

@@ -91,10 +91,7 @@ void DrawInfoLine(DrawPass& p) {
         const QDate day = QDate::fromString(d, QStringLiteral("yyyyMMdd"));
         if (!day.isValid())
             return;
-        // A shifted time before 08:00 lies on the next calendar day; an unshifted one keeps its
-        // own date.
-        const bool nextDay = shift && hh < DisplayShiftHours;
-        QString when = dateText(nextDay ? day.addDays(1) : day);
+        QString when = dateText(ShownDay(day, shift, hh));
         when += gs.ZhouQi >= 4 ? u' ' + FormatInts("%.02d:%.02d", hh, mm) : QStringLiteral(" ");
 
         const QString& f = p.valueFormat;
@@ -227,7 +224,8 @@ void DrawInfoBoard(DrawPass& p) {
         QString when = FormatInt("%08d", Trunc(need(data.date, idx)));
         if (gs.ZhouQi < 7 && data.time != nullptr) {
             const int t = Trunc(need(data.time, idx));
-            int hh = t / 100 + (ShowsLocalClock(p.market) ? 0 : DisplayShiftHours);
+            const bool shift = !ShowsLocalClock(p.market);
+            int hh = t / 100 + (shift ? DisplayShiftHours : 0);
             int mm = t % 100;
             if (mm > 60) {
                 mm -= 60;
@@ -235,6 +233,9 @@ void DrawInfoBoard(DrawPass& p) {
             }
             if (hh >= 24)
                 hh -= 24;
+            const QDate day = QDate::fromString(when, QStringLiteral("yyyyMMdd"));
+            if (day.isValid())
+                when = ShownDay(day, shift, hh).toString(QStringLiteral("yyyyMMdd"));
             when += u' ' + FormatInts("%.02d:%.02d", hh, mm);
         }
         if (v < low || v > high)

@@ -181,6 +181,37 @@ TEST_F(OverlayTest, InfoBoardFollowsTheCursorOverABar) {
     }
 }
 
+TEST_F(OverlayTest, InfoBoardShowsTheDayTheShownTimeLiesOn) {
+    struct Case {
+        double date, time;
+        int period;
+        bool shift;
+        const char* dateText;
+    };
+    const Case cases[] = {
+        // A shifted time from 16:00 on lies on the next day (it used to keep the served date).
+        {20261211, 2100, 5, true, "日期:20261212 05:00"},
+        {20261213, 1600, 5, true, "日期:20261214 00:00"},
+        {20261231, 1630, 2, true, "日期:20270101 00:30"},
+        {20261213, 100, 5, true, "日期:20261213 09:00"},
+        {20261213, 30, 2, true, "日期:20261213 08:30"},
+        {20261213, 1559, 1, true, "日期:20261213 23:59"},
+        // Times shown as received keep their date.
+        {20261213, 100, 5, false, "日期:20261213 01:00"},
+        {20261213, 2330, 5, false, "日期:20261213 23:30"},
+        {20261213, 2330, 7, true, "日期:20261213"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dateText);
+        kLinePane(true);
+        gs.ZhouQi = c.period;
+        set("date", 2, c.date);
+        set("time", 2, c.time);
+        const QStringList log = draw(200, 200, 0, 10, 25, 152, 240, marketOf(c.shift));
+        EXPECT_TRUE(has(log, QStringLiteral("TextOut(40,42,\"%1\")").arg(QString::fromUtf8(c.dateText))));
+    }
+}
+
 TEST_F(OverlayTest, KeyboardCrosshairMarksTheCloseOfItsBar) {
     kLinePane(true);
     gs.ShowCursor = true;
