@@ -149,9 +149,8 @@ void TGP::mergeQuoteIntoSeries(double minuteKey, double last) {
     }
     // The bars of exchange instruments are served in their own clock, while the store put the
     // quote's minute key on the time-share's grid.
-    const double barMinute = MinuteKeyTakenBack(BoardInfo.MarketType.toUtf8())
-                                 ? KeyInBarClock(minuteKey)
-                                 : minuteKey;
+    const double barMinute =
+        MinuteKeyTakenBack(BoardInfo.MarketType.toUtf8()) ? KeyInBarClock(minuteKey) : minuteKey;
     const BarMergeStep step = DecideBarMerge(
         static_cast<int>(ZhouQi), LastStoredValue(*KLineData, QStringLiteral("time")),
         LastStoredValue(*KLineData, QStringLiteral("date")), barMinute, TradeDay);

@@ -435,13 +435,11 @@ TEST_F(ParseServerTest, LiveMergeKeepsAFullSeriesMoving) {
         text += "20130716," + QByteArray::number(100000 + i) + ",10,12,8,11,100\r\n";
     chart.ParseServerData(text, kCode);
     ASSERT_EQ(chart.KLineData->BarCount(), kMaxKDataBars);
-    chart.ParseServerData(quoteText({.last = "13", .minuteKey = "104999", .market = "24"}),
-                          kCode);
+    chart.ParseServerData(quoteText({.last = "13", .minuteKey = "104999", .market = "24"}), kCode);
     EXPECT_EQ(last("close"), 13);
     EXPECT_EQ(last("high"), 13);
     // A new bar takes the place of the oldest ones; the newest stay in every series.
-    chart.ParseServerData(quoteText({.last = "14", .minuteKey = "105000", .market = "24"}),
-                          kCode);
+    chart.ParseServerData(quoteText({.last = "14", .minuteKey = "105000", .market = "24"}), kCode);
     EXPECT_EQ(chart.KLineData->BarCount(), TGS::MaxFedValues);
     EXPECT_EQ(last("time"), 105000);
     EXPECT_EQ(last("close"), 14);
@@ -528,12 +526,12 @@ TEST_F(TickRebuildTest, LiveQuotesMergeIntoTheBarsInTheBarsClock) {
         {"2409 30 min, after midnight", "2409", TWeekStyle::wsMin30, 20261214, 100, "2026-12-14",
          "01:10:00", 3, 130},
         {"2409 day", "2409", TWeekStyle::wsDay, 20261213, 0, "2026-12-13", "15:31:00", 2, 0},
-        {"24 1 min, same minute", "24", TWeekStyle::wsMin1, 20261213, 730, "2026-12-13",
-         "07:30:40", 2, 730},
-        {"24 1 min, next minute", "24", TWeekStyle::wsMin1, 20261213, 730, "2026-12-13",
-         "07:31:05", 3, 731},
-        {"24 5 min, next bar", "24", TWeekStyle::wsMin5, 20261213, 1610, "2026-12-13",
-         "16:10:00", 3, 1615},
+        {"24 1 min, same minute", "24", TWeekStyle::wsMin1, 20261213, 730, "2026-12-13", "07:30:40",
+         2, 730},
+        {"24 1 min, next minute", "24", TWeekStyle::wsMin1, 20261213, 730, "2026-12-13", "07:31:05",
+         3, 731},
+        {"24 5 min, next bar", "24", TWeekStyle::wsMin5, 20261213, 1610, "2026-12-13", "16:10:00",
+         3, 1615},
     };
     QByteArray log;
     for (int i = 0; i < 20; ++i)
@@ -546,8 +544,8 @@ TEST_F(TickRebuildTest, LiveQuotesMergeIntoTheBarsInTheBarsClock) {
         chart.ZhouQi = c.period;
         chart.ParseServerData(barText({{c.barDate, c.barTime - 1}, {c.barDate, c.barTime}}), kCode);
         ASSERT_EQ(chart.KLineData->BarCount(), 2);
-        QByteArray line = quoteLine({.last = "13", .time = c.time, .date = c.date,
-                                     .market = c.market});
+        QByteArray line =
+            quoteLine({.last = "13", .time = c.time, .date = c.date, .market = c.market});
         line.truncate(line.lastIndexOf(',')); // the list server sends no minute key
         m_host->DataStore().ParseQuoteList(line + "\r\n");
         chart.RefreshQuote();

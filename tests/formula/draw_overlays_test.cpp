@@ -208,7 +208,8 @@ TEST_F(OverlayTest, InfoBoardShowsTheDayTheShownTimeLiesOn) {
         set("date", 2, c.date);
         set("time", 2, c.time);
         const QStringList log = draw(200, 200, 0, 10, 25, 152, 240, marketOf(c.shift));
-        EXPECT_TRUE(has(log, QStringLiteral("TextOut(40,42,\"%1\")").arg(QString::fromUtf8(c.dateText))));
+        EXPECT_TRUE(
+            has(log, QStringLiteral("TextOut(40,42,\"%1\")").arg(QString::fromUtf8(c.dateText))));
     }
 }
 
