@@ -141,10 +141,14 @@ TimeShareColumns ReadTimeShareLines(const QList<QByteArrayView>& lines, bool vol
         }
         if (g.size() < 5)
             break;
-        const double close = Number(FieldOf(g, 5));
-        const double cum = Number(FieldOf(g, 6));
-        if (FieldOf(g, 7) != kAveragePlaceholder)
-            Number(FieldOf(g, 7));
+        // A line the walk cannot read ends it, as a blank or short one does: what was walked
+        // is still fed.
+        const std::optional<double> close = TryNumber(FieldOf(g, 5));
+        const std::optional<double> cumRead = TryNumber(FieldOf(g, 6));
+        if (!close || !cumRead ||
+            (FieldOf(g, 7) != kAveragePlaceholder && !TryNumber(FieldOf(g, 7))))
+            break;
+        const double cum = *cumRead;
         double vol = cum;
         if (consumed > 0) {
             vol = cum - prevCum;
@@ -159,7 +163,7 @@ TimeShareColumns ReadTimeShareLines(const QList<QByteArrayView>& lines, bool vol
         if (!time || !date)
             break;
         const auto slot = static_cast<size_t>(s);
-        ts.Close[slot] = close;
+        ts.Close[slot] = *close;
         ts.Vol[slot] = vol;
         ts.Time[slot] = *time;
         ts.Date[slot] = *date;
@@ -243,8 +247,8 @@ BarMergeStep DecideBarMerge(int period, std::optional<double> lastTime,
 }
 
 double KeyInBarClock(double minuteKey) {
-    const int key = Trunc(minuteKey);
-    if (key < 0)
+    const std::optional<int> key = TryTrunc(minuteKey);
+    if (!key || *key < 0)
         return minuteKey;
-    return static_cast<double>((key / 100 + DisplayShiftHours) % 24 * 100 + key % 100);
+    return static_cast<double>((*key / 100 + DisplayShiftHours) % 24 * 100 + *key % 100);
 }

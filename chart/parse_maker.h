@@ -43,8 +43,8 @@ constexpr int kMinutesPerDay = 1440;
 // Walks the minute slots of a day over TimeShareLine lines (date, hhmm, open, high, low, close,
 // cumulative volume, average or "[@o]"). Gaps repeat the line consumed last with volume 0 (before
 // the first line: the first line with its whole volume); the walk ends at a blank or short line,
-// an unreadable minute, or when the last line is reached (which is not stored). `volumeOne`
-// gives the first 61 slots volume 1. A close, volume or average that is not a number throws.
+// a line whose minute, date, close, volume or average is not a number, or when the last line is
+// reached (which is not stored). `volumeOne` gives the first 61 slots volume 1. Never throws.
 TimeShareColumns ReadTimeShareLines(const QList<QByteArrayView>& lines, bool volumeOne,
                                     QList<QByteArray>* lastFields = nullptr);
 
@@ -84,8 +84,8 @@ struct BarMergeStep {
 BarMergeStep DecideBarMerge(int period, std::optional<double> lastTime,
                             std::optional<double> lastDate, double minuteKey, int tradeDay);
 // A minute key that the store took back to the time-share's grid, in the clock of the bars:
-// forward by the display shift, wrapped within the day. A negative key is returned as it is;
-// one beyond the integer range throws ConversionError.
+// forward by the display shift, wrapped within the day. A negative key, or one beyond the
+// integer range, is returned as it is.
 double KeyInBarClock(double minuteKey);
 // The bar label (end of its bucket, hhmm) of minute `hhmm` in buckets of `minutes`, counted from
 // midnight.

@@ -32,24 +32,25 @@ TEST(FrameDigest, AQuoteRefreshComposesTheSamePixelsAsBefore) {
         const char* screen;
     };
     // The instrument is of market type 2409: the header shows the day bars' time 0 as 00:00 (the
-    // frames read 08:00 before).
+    // frames read 08:00 before), and the day bar a quote of a later day starts carries the
+    // quote's time in the bars' clock, 10:15 (the frames read 02:15 before).
     const Step steps[] = {
-        {"quote refresh", [](TGP& c) { c.QuoteTimerTick(); }, "8097dae41531097d",
-         "8097dae41531097d"},
+        {"quote refresh", [](TGP& c) { c.QuoteTimerTick(); }, "7ad6feea34d14871",
+         "7ad6feea34d14871"},
         {"refresh with a new quote",
          [](TGP& c) {
              StoreHost()->DataStore().ParseQuoteList(OpenChart::QuoteLine(33));
              c.QuoteTimerTick();
          },
-         "da51b97d7e3398b5", "da51b97d7e3398b5"},
+         "7aabc6959097b8d5", "7aabc6959097b8d5"},
         // Nothing forces the windows: their output layers come back from the cache.
-        {"repaint", [](TGP& c) { c.Paint(); }, "da51b97d7e3398b5", "da51b97d7e3398b5"},
+        {"repaint", [](TGP& c) { c.Paint(); }, "7aabc6959097b8d5", "7aabc6959097b8d5"},
         {"forced repaint",
          [](TGP& c) {
              c.RedrawPending = 1;
              c.DeferredRepaint();
          },
-         "da51b97d7e3398b5", "da51b97d7e3398b5"},
+         "7aabc6959097b8d5", "7aabc6959097b8d5"},
         {"scrolled", [](TGP& c) { c.SetLeftBar(c.LeftBar - 40); }, "dc79ce595f818c69",
          "dc79ce595f818c69"},
         // What the board shows changes without a new quote.

@@ -8,6 +8,7 @@
 #include "chart/gp.h"
 #include "deliverreply.h"
 #include "openchart.h"
+#include "platform/messagesink.h"
 
 namespace {
 
@@ -110,3 +111,68 @@ TEST_F(MakerReplies, AnswersTheReadersReadNoRecordFromLeaveTheShownDataAsItWas) 
         EXPECT_EQ(pane.BarCount(), c.shown == kKept ? shown : c.shown);
     }
 }
+
+namespace {
+
+TEST_F(MakerReplies, ATimeShareWhoseWalkMeetsAnUnreadableLineShowsTheMinutesBeforeIt) {
+    // The check reads the first line only; a later line the walk reaches with a close, volume
+    // or average that is no number used to throw: the chart kept its points and the quote
+    // refresh after the answer was skipped. Through the store, today's grid kept such a text
+    // and the days view threw on it at every refresh.
+    const QString code = QStringLiteral("XAU");
+    const QString url = MakerTimeShareUrl(kDead, code, QStringLiteral("1"));
+    Tcpdata& store = m_host.DataStore();
+    store.ListServer = store.ListServerA = store.ListServerB = kDead;
+    const QByteArray before = "20130716,0930,1,1,1,1280,5,[@o]\r\n"
+                              "20130716,0931,1,1,1,1281,8,[@o]\r\n";
+    const QByteArray good = "20130716,0100,1,1,1,1290,5,[@o]\r\n"
+                            "20130716,0101,1,1,1,1291,6,[@o]\r\n";
+    const QByteArray after = "20130716,0103,1,1,1,1293,9,[@o]\r\n"
+                             "20130716,0104,1,1,1,1294,9,[@o]\r\n";
+    const struct {
+        const char* name;
+        QByteArray bad;
+    } cases[] = {
+        {"a close that is no number", "20130716,0102,1,1,1,x,8,[@o]\r\n"},
+        {"a volume that is no number", "20130716,0102,1,1,1,1292,x,[@o]\r\n"},
+        {"an average that is no number", "20130716,0102,1,1,1,1292,8,avg\r\n"},
+        {"a short line", ",102,,,\r\n"},
+    };
+    chart.show();
+    chart.QuotePaused = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart.SetStock(QStringLiteral("黄金"), code, 0, QStringLiteral("2409"), 1, 1, 1, 1, 1);
+        chart.ShowFs = true;
+        chart.Setdaysfs(false);
+        deliver(url, before);
+        const int exceptions = HandledExceptionCount();
+        deliver(url, good + c.bad + after);
+        EXPECT_EQ(HandledExceptionCount(), exceptions);
+        // The slots up to 0101, then the store's quote of 10:15 (minute key 215) that the
+        // refresh after the answer merges as a point of its own.
+        const Tbian* time = chart.FsPricePane->FindVariable(QStringLiteral("time"));
+        ASSERT_NE(time, nullptr);
+        ASSERT_EQ(time->ValueCount, 63);
+        EXPECT_EQ(time->Values[61], 101);
+        EXPECT_EQ(time->Values[62], 215);
+
+        // The store keeps the text as today's; the days view reads the same minutes from it.
+        store.Items[0].TodayTimeShare.clear();
+        AsyncReply today;
+        today.Request = SplitRequestUrl(QStringLiteral("http://") + kDead + u'/' + code + u'/' +
+                                        code + QStringLiteral("fs?date=1"));
+        today.Status = 200;
+        today.Ok = true;
+        today.Body = good + c.bad + after;
+        store.ResponseReceived(today);
+        ASSERT_EQ(store.Items[0].TodayTimeShare, today.Body);
+        chart.ClearChartData();
+        chart.Setdaysfs(true);
+        EXPECT_EQ(HandledExceptionCount(), exceptions);
+        EXPECT_EQ(chart.FsPricePane->BarCount(), 62);
+    }
+    chart.Setdaysfs(false);
+}
+
+} // namespace

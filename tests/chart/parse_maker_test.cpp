@@ -118,13 +118,19 @@ TEST(ReadTimeShareLines, EdgesOfTheWalk) {
     // A text whose last minute is never met walks every slot of the day.
     ts = ReadTimeShareLines(viewsOf(tsLines({{0, 1}, {2, 2}, {9999, 3}})), false);
     EXPECT_EQ(ts.Count, kMinutesPerDay - 1);
-    // A close, volume or average that is not a number ends the parse.
-    for (const char* bad : {"20130716,0000,1,1,1,x,5,[@o]", "20130716,0000,1,1,1,1,x,[@o]",
-                            "20130716,0000,1,1,1,1,5,avg", "20130716,0000,1,1,1,1,5"}) {
+    // So does a line whose close, volume or average is no number: the slots before it are
+    // read (these used to throw, and nothing was fed).
+    for (const char* bad : {"20130716,0002,1,1,1,x,5,[@o]", "20130716,0002,1,1,1,1,x,[@o]",
+                            "20130716,0002,1,1,1,1,5,avg", "20130716,0002,1,1,1,1,5",
+                            "20130716,0002,1,1,1,,5,[@o]", ",2,,,", "x,0002,1,1,1,1,5,[@o]"}) {
         SCOPED_TRACE(bad);
-        QList<QByteArray> lines = {bad};
-        lines += tsLines({{1, 60}});
-        EXPECT_THROW(ReadTimeShareLines(viewsOf(lines), false), ConversionError);
+        QList<QByteArray> lines = tsLines({{0, 50}, {1, 60}});
+        lines.append(bad);
+        lines += tsLines({{3, 70}, {4, 80}});
+        EXPECT_EQ(ReadTimeShareLines(viewsOf(lines), false).Count, 2);
+        // As the first line it leaves nothing to feed.
+        lines.remove(0, 2);
+        EXPECT_EQ(ReadTimeShareLines(viewsOf(lines), false).Count, 0);
     }
 }
 
@@ -255,10 +261,10 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
 TEST(KeyInBarClock, ForwardByTheDisplayShiftWithinTheDay) {
     const std::pair<double, double> cases[] = {
         {730, 1530}, {0, 800}, {1559, 2359}, {1600, 0}, {1710, 110}, {2359, 759}, {-1, -1},
+        {1e20, 1e20},
     };
     for (const auto& [key, shown] : cases)
         EXPECT_EQ(KeyInBarClock(key), shown) << key;
-    EXPECT_THROW(KeyInBarClock(1e20), ConversionError);
 }
 
 } // namespace
