@@ -89,7 +89,8 @@ void addProductRows(const QString& t, const QList<PickerProduct>& list, int base
                                 : static_cast<int>(list.size());
     for (int k = 0; k < count; ++k) {
         const PickerProduct& p = list[k];
-        if (!p.Code.contains(t) && !p.Spell.contains(t))
+        // Codes and spells may hold lower-case letters (AgTD, Au100g) the typed text never has.
+        if (!p.Code.contains(t, Qt::CaseInsensitive) && !p.Spell.contains(t, Qt::CaseInsensitive))
             continue;
         const QString shown =
             byCode ? LeftBytes(p.Code, kPickerCodeBytes) : LeftBytes(p.Spell, kPickerSpellBytes);

@@ -54,10 +54,10 @@ struct PickerCandidates {
 };
 
 // The rows for the typed text (taken in upper case): point and nine commands give period rows;
-// anything else searches codes and spells of the first 100 `products` (numbers 0..99) and of
-// `stocks` (100..) and the "NAME=caption" lines of `catalogue` (-1; the name is the text before
-// the first "=", a line without one is a name without caption; a name that is no formula file
-// name is left out). An empty text lists nothing.
+// anything else searches codes and spells, in any letter case, of the first 100 `products`
+// (numbers 0..99) and of `stocks` (100..) and the "NAME=caption" lines of `catalogue` (-1; the
+// name is the text before the first "=", a line without one is a name without caption; a name
+// that is no formula file name is left out). An empty text lists nothing.
 PickerCandidates PickerRowsFor(const QString& typed, const QList<PickerProduct>& products,
                                const QList<PickerProduct>& stocks, const QStringList& catalogue);
 

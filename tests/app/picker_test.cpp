@@ -15,7 +15,7 @@ QStringList texts(const QList<PickerRow>& rows) {
     return out;
 }
 
-// Maker products (numbers 0..) with empty spells and one lower-case code, a broker stock
+// Maker products (numbers 0..) with empty spells and one mixed-case code, a broker stock
 // (number 100) and a short indicator catalogue.
 const QList<PickerProduct> kProducts = {
     {QStringLiteral("AUTD"), QString(), QStringLiteral("黄金延期")},
@@ -59,16 +59,18 @@ TEST(PickerRows, TypedTextListsCommandsProductsStocksAndIndicators) {
         {"9001", {}, false},
         // A letter shows spells (cut to 3 characters): empty for the maker's products.
         {"G",
-         {QStringLiteral("HJ=现货黄金=2"), QStringLiteral("GGX=测试=4"),
-          QStringLiteral("GZM=贵州茅台=100"), QStringLiteral("GMMA=顾比均线=-1")},
+         {QStringLiteral("=白银延期=1"), QStringLiteral("HJ=现货黄金=2"),
+          QStringLiteral("GGX=测试=4"), QStringLiteral("GZM=贵州茅台=100"),
+          QStringLiteral("GMMA=顾比均线=-1")},
          true},
         {"g",
-         {QStringLiteral("HJ=现货黄金=2"), QStringLiteral("GGX=测试=4"),
-          QStringLiteral("GZM=贵州茅台=100"), QStringLiteral("GMMA=顾比均线=-1")},
+         {QStringLiteral("=白银延期=1"), QStringLiteral("HJ=现货黄金=2"),
+          QStringLiteral("GGX=测试=4"), QStringLiteral("GZM=贵州茅台=100"),
+          QStringLiteral("GMMA=顾比均线=-1")},
          true},
         {"TD", {QStringLiteral("=黄金延期=0"), QStringLiteral("=白银延期=1")}, true},
-        // The typed text is upper case, so "AgTD" is not found by its lower-case letter.
-        {"ag", {}, false},
+        // "AgTD" is found by its lower-case letter: the upper-case text used to miss it.
+        {"ag", {QStringLiteral("=白银延期=1")}, true},
         // A digit shows codes.
         {"60", {QStringLiteral("600GG=测试=4"), QStringLiteral("600519=贵州茅台=100")}, true},
         {"MACD", {QStringLiteral("MACD=平滑异同平均=-1")}, true},

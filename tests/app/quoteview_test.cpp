@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -322,9 +324,9 @@ TEST_F(QuoteViewTest, PickerListsRowsForTheTypedText) {
         {"97", {QStringLiteral("97=周线=10097")}, -1},
         {"90", {}, -1},
         {"TD", {QStringLiteral("=AUTD名=0"), QStringLiteral("=AgTD名=1")}, 0},
-        // "AgTD" holds a lower-case letter the upper-case text never matches.
-        {"AG", {}, -1},
-        {"agt", {}, -1},
+        // "AgTD" is found by its lower-case letter: the upper-case text used to list nothing.
+        {"AG", {QStringLiteral("=AgTD名=1")}, 0},
+        {"agt", {QStringLiteral("=AgTD名=1")}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -340,10 +342,11 @@ TEST_F(QuoteViewTest, PickerListsRowsForTheTypedText) {
     // Products first (maker products have no spell), then the chart's catalogue.
     Type(QStringLiteral("G"));
     const QStringList rows = PickerRows();
-    ASSERT_GE(rows.size(), 2);
-    EXPECT_EQ(rows[0], QStringLiteral("=GOLD名=2"));
-    EXPECT_EQ(rows[1], QStringLiteral("GMMA=顾比均线=-1"));
-    for (qsizetype i = 1; i < rows.size(); ++i)
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows[0], QStringLiteral("=AgTD名=1"));
+    EXPECT_EQ(rows[1], QStringLiteral("=GOLD名=2"));
+    EXPECT_EQ(rows[2], QStringLiteral("GMMA=顾比均线=-1"));
+    for (qsizetype i = 2; i < rows.size(); ++i)
         EXPECT_TRUE(rows[i].endsWith(u"=-1") && rows[i].contains(u'G')) << rows[i];
     EXPECT_EQ(form->Gplist->currentRow(), 0);
 
@@ -351,6 +354,73 @@ TEST_F(QuoteViewTest, PickerListsRowsForTheTypedText) {
     form->Gpcode->clear();
     EXPECT_TRUE(form->kb->isHidden());
     EXPECT_TRUE(form->KeyPreview());
+}
+
+TEST_F(QuoteViewTest, PickerFindsCodesAndSpellsWhateverTheirLetterCase) {
+    // Typing upper-cased the text, which was then looked for case-sensitively: "AUTD" and "AU"
+    // listed nothing, "G" and "AG" missed AgTD and Au100g, "GZ" missed the spell "gzMT".
+    const std::pair<const char*, const char*> products[] = {
+        {"AuTD", "黄金T+D"},    {"AgTD", "白银T+D"},     {"Au9995", "黄金9995"},
+        {"Au9999", "黄金9999"}, {"Au100g", "黄金100克"}, {"GOLD", "现货黄金"},
+        {"XAGUSD", "现货白银"}};
+    QStringList lines;
+    for (const auto& [code, name] : products)
+        lines << quoteLine({QString::fromUtf8(code), QString::fromUtf8(name), QStringLiteral("10"),
+                            QStringLiteral("9"), QStringLiteral("11"), QStringLiteral("12"),
+                            QStringLiteral("8")});
+    form->ProductList->LoadQuoteLines(quoteLines(lines), 0);
+    form->StockList->ParseStockAnswer(R"([["sh600519","贵州茅台","gzMT","11"]])", -1);
+    ASSERT_EQ(form->StockList->ListBox->Count(), 1);
+
+    const QString auTD = QStringLiteral("=黄金T+D=0");
+    const QString agTD = QStringLiteral("=白银T+D=1");
+    const QString au100g = QStringLiteral("=黄金100克=4");
+    const QString gold = QStringLiteral("=现货黄金=5");
+    const QString xag = QStringLiteral("=现货白银=6");
+    const QString gzmt = QStringLiteral("gzM=贵州茅台=100");
+    const QString gmma = QStringLiteral("GMMA=顾比均线=-1");
+    const struct {
+        const char* keys;      // typed key by key, the first on the quote list
+        const char* committed; // then put over the whole text by the input method
+        QStringList rows;
+    } cases[] = {
+        {"AUTD", "", {auTD}},
+        {"autd", "", {auTD}},
+        {"AU", "", {auTD, QStringLiteral("=黄金9995=2"), QStringLiteral("=黄金9999=3"), au100g}},
+        {"G", "", {agTD, au100g, gold, xag, gzmt, gmma}},
+        {"AG", "", {agTD, xag}},
+        {"GZ", "", {gzmt}},
+        {"TD", "", {auTD, agTD}},
+        {"GOLD", "", {gold}},
+        // A text that starts with a digit shows the code as it is stored.
+        {"100", "", {QStringLiteral("Au100g=黄金100克=4")}},
+        {"6005", "", {QStringLiteral("600519=贵州茅台=100")}},
+        // A text that starts with 9 is a period command, not a search for Au9999.
+        {"99", "", {}},
+        // Chinese text finds indicator captions; names are not searched.
+        {"X", "顾比", {gmma}},
+        {"X", "黄金", {}},
+    };
+    for (const auto& c : cases) {
+        const QString keys = QString::fromUtf8(c.keys);
+        const QString committed = QString::fromUtf8(c.committed);
+        SCOPED_TRACE(keys + u' ' + committed);
+        ASSERT_TRUE(form->kb->isHidden());
+        QTest::keyClick(form->QuoteList->ListBox, c.keys[0]);
+        ASSERT_FALSE(form->kb->isHidden());
+        QTest::keyClicks(form->Gpcode, keys.mid(1));
+        if (!committed.isEmpty()) {
+            QTest::keyClick(form->Gpcode, Qt::Key_A, Qt::ControlModifier);
+            QInputMethodEvent input;
+            input.setCommitString(committed);
+            QApplication::sendEvent(form->Gpcode, &input);
+        }
+        EXPECT_EQ(form->Gpcode->text(), committed.isEmpty() ? keys.toUpper() : committed);
+        EXPECT_EQ(PickerRows(), c.rows);
+        EXPECT_EQ(form->Gplist->currentRow(), c.rows.isEmpty() ? -1 : 0);
+        EXPECT_FALSE(form->kb->isHidden());
+        QTest::keyClick(form->Gpcode, Qt::Key_Escape);
+    }
 }
 
 TEST_F(QuoteViewTest, PickerKeysMoveChooseAndClose) {
