@@ -1,5 +1,5 @@
-// The date and time of a bar as the K-line chart paints them, in the header of the price window
-// and in the crosshair's info line: exchange instruments and stocks show their bar times as
+// The date and time of a bar as the K-line chart paints them, in the header of the price window,
+// in the crosshair's info line and on the board that follows the mouse: exchange instruments and stocks show their bar times as
 // served, the other maker markets eight hours later.
 #include <gtest/gtest.h>
 
@@ -75,6 +75,7 @@ struct Case {
     int time; // hhmm of the last bar, on 2026-12-13
     const char* header;
     const char* crosshair;
+    const char* board; // the date on the board that follows the mouse
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -89,7 +90,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 
 class BarTime : public ::testing::TestWithParam<Case> {};
 
-TEST_P(BarTime, HeaderAndCrosshairShowTheLastBarsDateAndTime) {
+TEST_P(BarTime, HeaderCrosshairAndBoardShowTheLastBarsDateAndTime) {
     const Case& c = GetParam();
     TGP chart;
     chart.KLineServer = QStringLiteral("127.0.0.1:9"); // the bars are fed below
@@ -138,6 +139,23 @@ TEST_P(BarTime, HeaderAndCrosshairShowTheLastBarsDateAndTime) {
     EXPECT_TRUE(Shows(chart.CursorFrame, chart.Font, kBoxWhite, chart.CursorX - halfW + 3,
                       chart.ChartHeight - 16, label))
         << c.crosshair;
+
+    // A second click turns the crosshair off; the board then follows the mouse over the bar.
+    QTest::mouseClick(chart.windowHandle(), Qt::LeftButton, {}, onLastBar);
+    ASSERT_FALSE(chart.GetShowCursor());
+    const TGS& pane = *chart.Panes[0];
+    const QPoint inLastBar(onLastBar.x(),
+                           pane.PlotRect.Top + Trunc((pane.ScaleMax - 1299.5) * pane.PixelsPerUnit));
+    QTest::mouseMove(chart.windowHandle(), inLastBar + QPoint(0, 1));
+    QTest::mouseMove(chart.windowHandle(), inLastBar);
+    const QImage screen = chart.grab().toImage();
+    // The board opens right of the mouse and below it, or left and above near the pane's edges.
+    const QString board = QString::fromUtf8(c.board);
+    int found = 0;
+    for (const int x : {inLastBar.x() + 15, inLastBar.x() + 15 - 150})
+        for (const int y : {inLastBar.y() + 10, inLastBar.y() - 120 + 10})
+            found += Shows(screen, chart.Font, kInfoRed, x, y, board) ? 1 : 0;
+    EXPECT_EQ(found, 1) << c.board;
 }
 
 // 2409 and 2407 used to read 16:00 as "2026/12/14 00:00" and 01:00 as "2026/12/13 09:00" in the
@@ -146,17 +164,28 @@ TEST_P(BarTime, HeaderAndCrosshairShowTheLastBarsDateAndTime) {
 INSTANTIATE_TEST_SUITE_P(
     Markets, BarTime,
     ::testing::Values(
-        Case{"2409", TWeekStyle::wsMin30, 1600, "2026/12/13 16:00", "2026/12/13 16:00"},
-        Case{"2407", TWeekStyle::wsMin30, 1600, "2026/12/13 16:00", "2026/12/13 16:00"},
-        Case{"2409", TWeekStyle::wsMin30, 100, "2026/12/13 01:00", "2026/12/13 01:00"},
-        Case{"2407", TWeekStyle::wsMin60, 100, "2026/12/13 01:00", "2026/12/13 01:00"},
-        Case{"2409", TWeekStyle::wsMin240, 1600, "2026/12/13 16:00", "2026/12/13 16:00"},
-        Case{"0904", TWeekStyle::wsMin30, 1000, "2026/12/13 10:00", "2026/12/13 10:00"},
-        Case{"2409", TWeekStyle::wsDay, 0, "2026/12/13 00:00", "2026/12/13"},
-        // The other maker markets: eight hours later, the next day from 16:00 on.
-        Case{"24", TWeekStyle::wsMin30, 1600, "2026/12/14 00:00", "2026/12/14 00:00"},
-        Case{"24", TWeekStyle::wsMin240, 100, "2026/12/13 09:00", "2026/12/13 09:00"},
-        Case{"24", TWeekStyle::wsDay, 0, "2026/12/13 08:00", "2026/12/13"}),
+        Case{"2409", TWeekStyle::wsMin30, 1600, "2026/12/13 16:00", "2026/12/13 16:00",
+             "日期:20261213 16:00"},
+        Case{"2407", TWeekStyle::wsMin30, 1600, "2026/12/13 16:00", "2026/12/13 16:00",
+             "日期:20261213 16:00"},
+        Case{"2409", TWeekStyle::wsMin30, 100, "2026/12/13 01:00", "2026/12/13 01:00",
+             "日期:20261213 01:00"},
+        Case{"2407", TWeekStyle::wsMin60, 100, "2026/12/13 01:00", "2026/12/13 01:00",
+             "日期:20261213 01:00"},
+        Case{"2409", TWeekStyle::wsMin240, 1600, "2026/12/13 16:00", "2026/12/13 16:00",
+             "日期:20261213 16:00"},
+        Case{"0904", TWeekStyle::wsMin30, 1000, "2026/12/13 10:00", "2026/12/13 10:00",
+             "日期:20261213 10:00"},
+        Case{"2409", TWeekStyle::wsDay, 0, "2026/12/13 00:00", "2026/12/13", "日期:20261213"},
+        // The other maker markets: eight hours later, the next day from 16:00 on (the board
+        // used to keep the served date there).
+        Case{"24", TWeekStyle::wsMin30, 1600, "2026/12/14 00:00", "2026/12/14 00:00",
+             "日期:20261214 00:00"},
+        Case{"24", TWeekStyle::wsMin60, 2100, "2026/12/14 05:00", "2026/12/14 05:00",
+             "日期:20261214 05:00"},
+        Case{"24", TWeekStyle::wsMin240, 100, "2026/12/13 09:00", "2026/12/13 09:00",
+             "日期:20261213 09:00"},
+        Case{"24", TWeekStyle::wsDay, 0, "2026/12/13 08:00", "2026/12/13", "日期:20261213"}),
     CaseName);
 
 } // namespace
