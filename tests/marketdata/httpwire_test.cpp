@@ -268,8 +268,9 @@ TEST(HttpWire, AnswersOfBothClientsTable) {
          true, text},
         {"Transfer-Encoding: chunked, gzip, chunked",
          chunkedAnswer(GzipMember(text), "chunked, gzip, chunked", 7), false, ""},
+        // The length ends the body: the bytes after it are not the answer.
         {"Transfer-Encoding: identity with a length",
-         sized(text, "Transfer-Encoding: identity\r\n"), true, text},
+         sized(text, "Transfer-Encoding: identity\r\n") + tail, true, text},
         {"plain text with tabs named gzip", sized(tabbed, "Content-Encoding: gzip\r\n"), true,
          tabbed},
         {"zlib data packed once, named gzip, deflate",
