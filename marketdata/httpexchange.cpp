@@ -27,12 +27,16 @@ bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// The transfer codings of an answer in the order applied, lower-case, over every field.
+// The transfer codings of an answer in the order applied, lower-case, over every field. A
+// chunked named again right after itself, as a proxy that repeats the field sends it, is one.
 QList<QByteArray> transferCodings(const HttpAnswer& answer) {
     QList<QByteArray> codings;
-    for (const QByteArray& coding : answer.HeaderList("Transfer-Encoding").split(','))
-        if (const QByteArray name = coding.trimmed().toLower(); !name.isEmpty())
+    for (const QByteArray& coding : answer.HeaderList("Transfer-Encoding").split(',')) {
+        const QByteArray name = coding.trimmed().toLower();
+        const bool repeated = name == "chunked" && !codings.isEmpty() && codings.last() == name;
+        if (!name.isEmpty() && !repeated)
             codings.append(name);
+    }
     return codings;
 }
 

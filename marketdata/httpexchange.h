@@ -38,7 +38,8 @@ constexpr qint64 kMaxHttpBody = 64LL * 1024 * 1024;
 // Reads one answer from the bytes of a connection: the status line and headers, then a body
 // sized by Content-Length, sent in chunks, or running to the close. Interim 1xx answers are
 // skipped. A transfer coding other than chunked, gzip, deflate and identity, or chunked before
-// another, breaks the answer. The result does not depend on how the bytes are split into reads.
+// another, breaks the answer; chunked named twice in a row counts once. The result does not
+// depend on how the bytes are split into reads.
 // An answer past a limit above is broken at once and the bytes read so far are released.
 class HttpAnswerReader {
 public:

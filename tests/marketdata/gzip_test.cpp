@@ -132,6 +132,9 @@ TEST(ReplyCodings, EachNamedCodingIsUndoneAndAnyOtherIsNoAnswer) {
     const QByteArray wrapped = deflated(text, MAX_WBITS);
     const QByteArray raw = deflated(text, -MAX_WBITS);
     const QByteArray gzip = bytes(peer::Gzip(text.toStdString()));
+    QByteArray tabbed;
+    while (tabbed.size() < 1300)
+        tabbed += "GOLD\t现货黄金\t1285.50\r\n";
     const QByteArray tail = "SILVER,现货白银,19.62\r\n";
     const QByteArray gzipTail = bytes(peer::Gzip(tail.toStdString()));
     const std::optional<QByteArray> none;
@@ -151,6 +154,7 @@ TEST(ReplyCodings, EachNamedCodingIsUndoneAndAnyOtherIsNoAnswer) {
         {"x-gzip", gzip, "x-gzip", text},
         {"gzip, damaged", flip(gzip, 8), "gzip", none},
         {"gzip that is plain text", text, "gzip", text},
+        {"gzip that is plain text with tabs", tabbed, "gzip", tabbed},
         // Its first 11 bytes read as a whole raw deflate stream.
         {"gzip that is plain text starting as raw deflate", "Sorry 2407 ok\r\n", "gzip",
          QByteArray("Sorry 2407 ok\r\n")},
@@ -184,6 +188,8 @@ TEST(ReplyCodings, EachNamedCodingIsUndoneAndAnyOtherIsNoAnswer) {
          text},
         {"deflate then gzip, named the other way round", bytes(peer::Gzip(wrapped.toStdString())),
          "gzip, deflate", text},
+        // The last named is undone first; the gzip before it then finds plain text.
+        {"zlib data packed once, named gzip, deflate", wrapped, "gzip, deflate", text},
 
         // Every gzip member is unpacked: the first alone used to be the answer (650 of 790).
         {"two gzip members", gzip + gzipTail, "gzip", text + tail},

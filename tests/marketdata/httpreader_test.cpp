@@ -121,6 +121,31 @@ TEST(HttpAnswerReader, ReadsEachAnswerAlikeWholeByteByByteOrInRandomPieces) {
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n"
          "4\r\nGOLD\r\n0\r\n\r\n",
          true, State::Done, 200, "GOLD"},
+        // A chunked named again right after itself (a proxy repeating the field) is one
+        // chunked; these were refused as chunked before another coding.
+        {"chunked twice in one field",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, chunked\r\n\r\n4\r\nGOLD\r\n0\r\n\r\n",
+         true, State::Done, 200, "GOLD"},
+        {"chunked in two fields",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "4\r\nGOLD\r\n0\r\n\r\n",
+         true, State::Done, 200, "GOLD"},
+        {"gzip, then chunked twice",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked,\r\n Chunked\r\n\r\n"
+         "4\r\nGOLD\r\n0\r\n\r\n",
+         true, State::Done, 200, "GOLD"},
+        {"chunked, gzip, chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip, chunked\r\n\r\n"
+         "4\r\nGOLD\r\n0\r\n\r\n",
+         true, State::Broken, 200, ""},
+        {"chunked, then identity and chunked in a second field",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: identity, chunked"
+         "\r\n\r\n4\r\nGOLD\r\n0\r\n\r\n",
+         true, State::Broken, 200, ""},
+        // identity names no framing: the length still ends the body.
+        {"identity with a length",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\nContent-Length: 4\r\n\r\nGOLDSILVER",
+         false, State::Done, 200, "GOLD"},
         {"chunked in capitals after gzip",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: GZIP, Chunked\r\n\r\n4\r\nGOLD\r\n0\r\n\r\n", true,
          State::Done, 200, "GOLD"},
@@ -216,11 +241,15 @@ TEST(HttpAnswerReader, ReadsEachAnswerAlikeWholeByteByByteOrInRandomPieces) {
     EXPECT_EQ(reader.Answer().HeaderList("Date"), QByteArray("Fri, Sat"));
     EXPECT_TRUE(reader.Answer().Header("Server").isEmpty());
     // The codings left on the body: the content codings, then the transfer ones but chunked.
-    HttpAnswerReader coded;
-    coded.Feed("HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nTransfer-Encoding: gzip,\r\n"
-               " chunked\r\n\r\n0\r\n\r\n");
-    EXPECT_EQ(coded.state(), State::Done);
-    EXPECT_EQ(coded.Answer().Codings(), QByteArray("deflate, gzip"));
+    for (const QByteArray transfer :
+         {"gzip,\r\n chunked", "gzip, chunked\r\nTransfer-Encoding: chunked"}) {
+        SCOPED_TRACE(transfer.constData());
+        HttpAnswerReader coded;
+        coded.Feed("HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nTransfer-Encoding: " +
+                   transfer + "\r\n\r\n0\r\n\r\n");
+        EXPECT_EQ(coded.state(), State::Done);
+        EXPECT_EQ(coded.Answer().Codings(), QByteArray("deflate, gzip"));
+    }
 }
 
 TEST(HttpAnswerReader, ABodyToTheClosePastTheLimitBreaksAndIsReleased) {

@@ -190,6 +190,9 @@ TEST(HttpWire, AnswersOfBothClientsTable) {
     for (int i = 0; big.size() < 32 * 1024 * 1024; ++i)
         big += "EURUSD,1.3042,1.3050,1.3030," + QByteArray::number(i) + "\r\n";
     const QByteArray tail = "SILVER,现货白银,19.62\r\n";
+    QByteArray tabbed;
+    while (tabbed.size() < 1300)
+        tabbed += "GOLD\t现货黄金\t1285.50\r\n";
     const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
     const struct {
         const char* name;
@@ -251,6 +254,27 @@ TEST(HttpWire, AnswersOfBothClientsTable) {
                        "Content-Encoding: gzip\r\n"),
          true, text},
         {"Transfer-Encoding: br, chunked", chunkedAnswer(text, "br, chunked", 500), false, ""},
+        // A chunked named again right after itself is one chunked: both clients refused these.
+        {"Transfer-Encoding: chunked, chunked", chunkedAnswer(text, "chunked, chunked", 7), true,
+         text},
+        {"Transfer-Encoding: chunked in two fields",
+         chunkedAnswer(text, "chunked", 7, "Transfer-Encoding: chunked\r\n"), true, text},
+        {"Transfer-Encoding: gzip, chunked, chunked",
+         chunkedAnswer(GzipMember(text), "gzip, chunked, chunked", 7), true, text},
+        // Without its signature the data is unpacked only while its coding is still named.
+        {"Transfer-Encoding: deflate, chunked, then chunked in a second field",
+         chunkedAnswer(zlibPacked(text, MAX_WBITS), "chunked", 7,
+                       "Transfer-Encoding: deflate, chunked\r\n"),
+         true, text},
+        {"Transfer-Encoding: chunked, gzip, chunked",
+         chunkedAnswer(GzipMember(text), "chunked, gzip, chunked", 7), false, ""},
+        // The length ends the body: the bytes after it are not the answer.
+        {"Transfer-Encoding: identity with a length",
+         sized(text, "Transfer-Encoding: identity\r\n") + tail, true, text},
+        {"plain text with tabs named gzip", sized(tabbed, "Content-Encoding: gzip\r\n"), true,
+         tabbed},
+        {"zlib data packed once, named gzip, deflate",
+         sized(zlibPacked(text, MAX_WBITS), "Content-Encoding: gzip, deflate\r\n"), true, text},
         // "-0" ended the body after 5 of 13 bytes; "0x5" was read as a size.
         {"a chunk size -0 in the middle",
          chunked + "5\r\nGOLD,\r\n-0\r\n\r\n8\r\nSILVER,1\r\n0\r\n\r\n", false, ""},
