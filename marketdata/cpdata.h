@@ -119,8 +119,9 @@ public:
     static QString ItemCachePath(int index, int fileNumber);
     static QString HistoryCachePath(const QByteArray& key);
 
-    // Cached bar history of `key` (code + period suffix) joined with the recent bars; the recent
-    // bars alone (and the history fetched) when the cache does not reach them.
+    // Cached bar history of `key` (code + period suffix) joined with the recent bars, cut at the
+    // first recent bar (intraday keys by date and time, others by date); the recent bars alone
+    // (and the history fetched) when the cache does not reach them.
     QString MergeHistory(const QString& code, const QString& key, const QString& recent);
     // Recent raw quote lines of an instrument, oldest first; empty when unknown.
     QString GetTickList(const QString& code);

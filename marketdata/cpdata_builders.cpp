@@ -39,8 +39,8 @@ QString Tcpdata::MergeHistory(const QString& code, const QString& key, const QSt
     if (!IsSafeCode(keyBytes))
         return recent;
     bool reaches = false;
-    const QByteArray merged =
-        MergeBars(ReadCacheFile(HistoryCachePath(keyBytes)), ToBytes(recent), &reaches);
+    const QByteArray merged = MergeBars(ReadCacheFile(HistoryCachePath(keyBytes)), ToBytes(recent),
+                                        BarCutOfKey(keyBytes), &reaches);
     if (reaches)
         return ToText(merged);
     if (IsSafeCode(ToBytes(code)))

@@ -22,6 +22,34 @@ QByteArrayView afterTwoFields(QByteArrayView line) {
     return second < 0 ? QByteArrayView() : line.sliced(second + 1);
 }
 
+// Period suffixes of the intraday history keys.
+constexpr QByteArrayView kIntradayKeySuffixes[] = {"m1", "m5", "m15", "m30", "h1", "m240"};
+
+// A bar's place in time: its date as text (before the first comma, the whole text without one)
+// and its time, read up to the next comma or line end, as a number; -1 when that is no clock.
+struct BarOrderKey {
+    QByteArrayView Date;
+    int Minute = -1;
+};
+
+BarOrderKey orderKeyOf(QByteArrayView text) {
+    const qsizetype comma = text.indexOf(',');
+    if (comma < 0)
+        return {text};
+    QByteArrayView time = text.sliced(comma + 1);
+    for (qsizetype i = 0; i < time.size(); ++i) {
+        if (time[i] == ',' || time[i] == '\r' || time[i] == '\n') {
+            time.truncate(i);
+            break;
+        }
+    }
+    if (!IsMinuteField(time))
+        return {text.first(comma)};
+    return {text.first(comma),
+            TryStrToInt(std::string_view(time.data(), static_cast<size_t>(time.size())))
+                .value_or(-1)};
+}
+
 QByteArray minutePrefix(QByteArrayView date, int key) {
     QByteArray prefix(date.data(), date.size());
     prefix += ',' + QByteArray::number(key).rightJustified(4, '0') + ',';
@@ -189,21 +217,32 @@ QByteArray FillDayGrid(QByteArrayView dayText) {
     return JoinLines(out);
 }
 
-QByteArray MergeBars(QByteArrayView history, QByteArrayView recent, bool* reaches) {
+BarCut BarCutOfKey(QByteArrayView key) {
+    for (const QByteArrayView suffix : kIntradayKeySuffixes) {
+        if (key.endsWith(suffix))
+            return BarCut::ByDateAndTime;
+    }
+    return BarCut::ByDate;
+}
+
+QByteArray MergeBars(QByteArrayView history, QByteArrayView recent, BarCut cut, bool* reaches) {
     *reaches = false;
     if (TrimBytes(history).isEmpty())
         return {};
     QList<QByteArrayView> lines = SplitLines(history);
-    const qsizetype comma = recent.indexOf(',');
-    const QByteArrayView first = comma < 0 ? recent : recent.first(comma);
-    auto dateOf = [](QByteArrayView line) {
-        const qsizetype c = line.indexOf(',');
-        return c < 0 ? line : line.first(c);
+    const BarOrderKey first = orderKeyOf(recent);
+    const auto before = [&first, cut](QByteArrayView line) {
+        const BarOrderKey key = orderKeyOf(line);
+        if (key.Date < first.Date)
+            return true;
+        if (cut == BarCut::ByDate || key.Date != first.Date)
+            return false;
+        return key.Minute >= 0 && first.Minute >= 0 && key.Minute < first.Minute;
     };
-    if (lines.isEmpty() || dateOf(lines.last()) < first)
+    if (lines.isEmpty() || before(lines.last()))
         return {};
     *reaches = true;
-    while (!lines.isEmpty() && !(dateOf(lines.last()) < first))
+    while (!lines.isEmpty() && !before(lines.last()))
         lines.removeLast();
     QByteArray merged = JoinLines(lines);
     merged += recent;

@@ -45,9 +45,19 @@ TodayTimeShare BuildTodayTimeShare(QByteArrayView serverText, QByteArrayView min
 // One past day on the full grid of 1440 minutes; a minute without a line takes the values of the
 // next later line (or of the last line after the data ends). Empty for an empty text.
 QByteArray FillDayGrid(QByteArrayView dayText);
-// The cached history without its bars dated on or after the first recent bar, then the recent
-// bars. `reaches` is false (and the result empty) when the history is blank or ends before the
-// first recent bar: then the whole history must be fetched.
-QByteArray MergeBars(QByteArrayView history, QByteArrayView recent, bool* reaches);
+// Where the cached history is cut for the recent bars: day, week and month bars by their date
+// alone; intraday bars by date and time, so a recent answer starting mid-day keeps the day's
+// earlier cached bars.
+enum class BarCut { ByDate, ByDateAndTime };
+// The cut for a history key (code + period suffix): by date and time for the intraday suffixes
+// "m1", "m5", "m15", "m30", "h1" and "m240", by date for any other.
+BarCut BarCutOfKey(QByteArrayView key);
+// The cached history without its bars from the first recent bar on, then the recent bars; a bar
+// comes before it by its date (compared as text), or for `ByDateAndTime` on the same date by its
+// time as a number (a time that is no clock counts as not before). The cut runs from the last
+// line backwards and stops at the first bar before. `reaches` is false (and the result empty)
+// when the history is blank or its last bar comes before the first recent bar: then the whole
+// history must be fetched.
+QByteArray MergeBars(QByteArrayView history, QByteArrayView recent, BarCut cut, bool* reaches);
 // The minute (field 1) of a time-share line, or -1 when it is not a number.
 int MinuteOfLine(QByteArrayView line);

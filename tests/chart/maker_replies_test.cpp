@@ -2,13 +2,20 @@
 // cached history (no sockets: replies are handed to the router as the connection would).
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include <QFile>
+#include <QTime>
 
 #include "chart/chartrequests.h"
 #include "chart/gp.h"
 #include "deliverreply.h"
 #include "openchart.h"
+#include "peer.h"
+#include "platform/delphi.h"
 #include "platform/messagesink.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -45,7 +52,104 @@ protected:
     TGP chart;
 };
 
+// The same with the store's data server on the loopback peer, which counts the history requests
+// and refuses them, so the cache stays as the test wrote it.
+class MakerRepliesWithDataServer : public MakerReplies {
+protected:
+    void SetUp() override {
+        MakerReplies::SetUp();
+        ASSERT_GT(m_peer.Start(), 0);
+        m_peer.AddRule(peer::Fail("/XAU/XAU", 404));
+        m_host.DataStore().DataServer = QString::fromStdString(m_peer.Address());
+    }
+    void TearDown() override {
+        m_peer.Stop();
+        MakerReplies::TearDown();
+    }
+    void writeCache(const QString& key, const QByteArray& text) {
+        QFile cache(QStringLiteral("data/his") + key + QStringLiteral(".txt"));
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+        cache.write(text);
+    }
+
+    peer::Peer m_peer;
+};
+
+// One bar: date, time, close.
+using Bar = std::tuple<int, int, double>;
+
+// `count` one-minute bars of `date` from `from` on, closing at `close`, `close` + 1, ...
+std::vector<Bar> minuteBars(int date, QTime from, int count, double close) {
+    std::vector<Bar> bars;
+    for (int i = 0; i < count; ++i) {
+        const QTime t = from.addSecs(60 * i);
+        bars.emplace_back(date, t.hour() * 100 + t.minute(), close + i);
+    }
+    return bars;
+}
+
+QByteArray barText(const std::vector<Bar>& bars) {
+    QByteArray text;
+    for (const auto& [date, time, close] : bars)
+        text += QByteArray::number(date) + ',' + QByteArray::number(time).rightJustified(4, '0') +
+                ",1,1,1," + QByteArray::number(close) + ",5\r\n";
+    return text;
+}
+
+std::vector<Bar> shownBars(TGS& pane) {
+    const Tbian* date = pane.FindVariable(QStringLiteral("date"));
+    const Tbian* time = pane.FindVariable(QStringLiteral("time"));
+    const Tbian* close = pane.FindVariable(QStringLiteral("close"));
+    std::vector<Bar> bars;
+    if (date == nullptr || time == nullptr || close == nullptr)
+        return bars;
+    for (size_t i = 0; i < static_cast<size_t>(close->ValueCount); ++i)
+        bars.emplace_back(Trunc(date->Values[i]), Trunc(time->Values[i]), close->Values[i]);
+    return bars;
+}
+
 } // namespace
+
+TEST_F(MakerRepliesWithDataServer, ASecondMinuteVisitShowsTheDaysCachedBarsBeforeTheRecentOnes) {
+    // The recent answer starts at 13:31; the day's cached bars from 09:00 to 13:30 were dropped
+    // (the chart jumped from the day before to 13:31), and a cache ending at 09:30 of the day
+    // counted as reaching 13:31, so the history was never asked for.
+    const QString code = QStringLiteral("XAU");
+    const QString barsUrl = MakerKLineUrl(kDead, code, 1, QStringLiteral("131213153100"));
+    const std::vector<Bar> dayBefore = minuteBars(20131212, QTime(15, 28), 3, 1000);
+    const std::vector<Bar> fullDay = minuteBars(20131213, QTime(9, 0), 391, 2000); // to 15:30
+    const std::vector<Bar> recent = minuteBars(20131213, QTime(13, 31), 120, 5000);
+    std::vector<Bar> cached = dayBefore;
+    cached.insert(cached.end(), fullDay.begin(), fullDay.end());
+    const auto historyRequests = [this] { return m_peer.CountRequests("/XAU/XAUm1?date="); };
+
+    chart.SetStock(QStringLiteral("黄金"), code, 0, QStringLiteral("2409"), 1, 1, 1, 1, 1);
+    chart.ShowFs = false;
+    chart.ZhouQi = TWeekStyle::wsMin1;
+
+    // The cache holds the whole day: its bars before 13:31, then the recent bars, each once and
+    // in order.
+    writeCache(QStringLiteral("XAUm1"), barText(cached));
+    DeliverReply(chart, barsUrl, barText(recent));
+    std::vector<Bar> expected = dayBefore;
+    expected.insert(expected.end(), fullDay.begin(), fullDay.begin() + 271); // 09:00 .. 13:30
+    expected.insert(expected.end(), recent.begin(), recent.end());
+    const std::vector<Bar> shown = shownBars(*chart.KLineData);
+    EXPECT_EQ(shown, expected);
+    for (size_t i = 1; i < shown.size(); ++i)
+        ASSERT_LT(std::make_pair(std::get<0>(shown[i - 1]), std::get<1>(shown[i - 1])),
+                  std::make_pair(std::get<0>(shown[i]), std::get<1>(shown[i])))
+            << i;
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(historyRequests(), 0);
+
+    // The cache ends at 09:30 of the day: the recent bars alone, and the history is asked for.
+    writeCache(QStringLiteral("XAUm1"),
+               barText(dayBefore) + barText({fullDay.begin(), fullDay.begin() + 31}));
+    DeliverReply(chart, barsUrl, barText(recent));
+    EXPECT_EQ(shownBars(*chart.KLineData), recent);
+    EXPECT_TRUE(WaitFor([&] { return historyRequests() == 1; }));
+}
 
 TEST_F(MakerReplies, AnswersTheReadersReadNoRecordFromLeaveTheShownDataAsItWas) {
     // Each passed its check because some line of it was a record, while the time-share walk
@@ -56,13 +160,13 @@ TEST_F(MakerReplies, AnswersTheReadersReadNoRecordFromLeaveTheShownDataAsItWas) 
     const QString code = QStringLiteral("XAU");
     const QString minutesUrl = MakerTimeShareUrl(kDead, code, QStringLiteral("1"));
     const QString barsUrl = MakerKLineUrl(kDead, code, 4, QStringLiteral("130716103000"));
-    // 572 points; with the cache's bars of 20130715, 4 bars.
+    // 572 points; with the cache's bars before 20130716 10:00, 4 bars.
     const QByteArray minutes = "20130716,0930,1,1,1,1280,5,[@o]\r\n"
                                "20130716,0931,1,1,1,1281,8,[@o]\r\n"
                                "20130716,0932,1,1,1,1282,9,[@o]\r\n";
     const QByteArray bars = "20130716,1000,10,11,9,10.5,5\r\n20130716,1030,10,11,9,10.6,5\r\n";
     const QByteArray history = "20130715,1000,10,11,9,10.1,5\r\n20130715,1030,10,11,9,10.2,5\r\n"
-                               "20130716,1000,10,11,9,10.3,5\r\n";
+                               "20130716,1000,10,11,9,10.3,5\r\n20130716,1100,10,11,9,10.4,5\r\n";
     const QByteArray minute = "20130716,0100,1,1,1,1290,5,[@o]\r\n"
                               "20130716,0101,1,1,1,1291,6,[@o]\r\n";
     const QByteArray bar = "20130716,1100,10,11,9,10.7,5\r\n";
@@ -87,11 +191,11 @@ TEST_F(MakerReplies, AnswersTheReadersReadNoRecordFromLeaveTheShownDataAsItWas) 
         {"bars, then a line x", false, bar + "x", 200, kKept},
         {"bars at 2400 only", false, "20130716,2400,1,1,1,1,1\r\n", 200, kKept},
         {"bars, one without its volume", false,
-         bar + "20130716,1130,10,11,9,10.8\r\n20130716,1200,10,11,9,10.9,5", 200, 5},
+         bar + "20130716,1130,10,11,9,10.8\r\n20130716,1200,10,11,9,10.9,5", 200, 6},
         {"bars with a blank line between", false,
-         bar + " \r\n20130716,1130,10,11,9,10.8,5\r\n20130716,1200,10,11,9,10.9,5", 200, 5},
-        // The cache's two bars of 20130715 and the answer's; such an answer was refused.
-        {"bars, then blank lines", false, bar + "\r\n \r\n", 200, 3},
+         bar + " \r\n20130716,1130,10,11,9,10.8,5\r\n20130716,1200,10,11,9,10.9,5", 200, 6},
+        // The cache's three bars before 11:00 and the answer's; such an answer was refused.
+        {"bars, then blank lines", false, bar + "\r\n \r\n", 200, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -132,6 +132,45 @@ TEST_F(StoreWithPeer, MergeHistoryJoinsOrFetches) {
               QString::fromUtf8(recentLate));
 }
 
+TEST_F(StoreWithPeer, MergeHistoryCutsIntradayHistoriesByTime) {
+    const QByteArray cache =
+        lines({"20130715,1500,1,1,1,1,1", "20130716,0930,1,1,1,1,1", "20130716,1000,1,1,1,1,1"});
+    const QByteArray fromTen = "20130716,1000,9,9,9,9,9\r\n";
+    const QByteArray afternoon = "20130716,1331,9,9,9,9,9\r\n";
+    server.AddRule(peer::Fail("/GOLD/GOLD", 404)); // the cache stays as written
+    const struct {
+        const char* suffix;
+        bool byTime;
+    } keys[] = {{"m1", true},   {"m5", true},  {"m15", true}, {"m30", true}, {"h1", true},
+                {"m240", true}, {"d1", false}, {"w1", false}, {"mn1", false}};
+    const auto historyRequests = [&](const char* suffix) {
+        return server.CountRequests("/GOLD/GOLD" + std::string(suffix) + "?date=");
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.suffix);
+        const QString key = QStringLiteral("GOLD") + QString::fromUtf8(k.suffix);
+        WriteFile(QStringLiteral("data/his") + key + QStringLiteral(".txt"), cache);
+        // Intraday bars kept the day's 09:30 bar only by date and time.
+        EXPECT_EQ(store.MergeHistory(QStringLiteral("GOLD"), key, QString::fromUtf8(fromTen)),
+                  QString::fromUtf8(
+                      (k.byTime ? lines({"20130715,1500,1,1,1,1,1", "20130716,0930,1,1,1,1,1"})
+                                : lines({"20130715,1500,1,1,1,1,1"})) +
+                      fromTen));
+        // A cache ending at 10:00 reaches an answer from 13:31 by date alone; an intraday one
+        // fetches the history instead (it used to be cut and joined, the history never asked).
+        EXPECT_EQ(store.MergeHistory(QStringLiteral("GOLD"), key, QString::fromUtf8(afternoon)),
+                  QString::fromUtf8(k.byTime ? afternoon
+                                             : lines({"20130715,1500,1,1,1,1,1"}) + afternoon));
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        return std::ranges::all_of(
+            keys, [&](const auto& k) { return !k.byTime || historyRequests(k.suffix) == 1; });
+    }));
+    WaitFor([] { return false; }, 300);
+    for (const auto& k : keys)
+        EXPECT_EQ(historyRequests(k.suffix), k.byTime ? 1 : 0) << k.suffix;
+}
+
 TEST_F(StoreWithPeer, TickListServesTheLogOrAsksTheListServer) {
     struct Case {
         const char* name;
@@ -287,15 +326,20 @@ TEST(TimeShareGrid, TodayFromABusyLogIsTheTextItAlwaysWas) {
     }
 }
 
-TEST(TimeShareGrid, MergeBarsCutsTheHistoryAtTheFirstRecentDate) {
+TEST(TimeShareGrid, MergeBarsCutsTheHistoryAtTheFirstRecentBar) {
     struct Case {
         const char* name;
         QByteArray history;
         QByteArray recent;
         bool reaches;
         QByteArray merged;
+        BarCut cut = BarCut::ByDate;
     };
     const QByteArray recent = "20130710,0000,9,9,9,9,9\r\n";
+    const QByteArray midDay = "20131213,1331,9,9,9,9,9\r\n";
+    const QByteArray fullDay = lines({"20131212,1530,1", "20131213,0930,1", "20131213,1330,1",
+                                      "20131213,1331,1", "20131213,1500,1"});
+    constexpr BarCut kTime = BarCut::ByDateAndTime;
     const Case cases[] = {
         {"no history", "", recent, false, ""},
         {"a blank history", " \r\n\r\n", recent, false, ""},
@@ -311,11 +355,34 @@ TEST(TimeShareGrid, MergeBarsCutsTheHistoryAtTheFirstRecentDate) {
         // Dates compare as texts: "2013071" sorts before "20130710".
         {"a shorter date is earlier", lines({"2013071,0000,1", "20130711,0000,1"}), recent, true,
          "2013071,0000,1\r\n" + recent},
+        // Intraday bars: the day's bars before the first recent one stay. They were all cut, and
+        // a cache ending in the morning counted as reaching an answer from the afternoon.
+        {"intraday: the day's earlier bars stay", fullDay, midDay, true,
+         lines({"20131212,1530,1", "20131213,0930,1", "20131213,1330,1"}) + midDay, kTime},
+        {"day bars: the whole day is cut", fullDay, midDay, true, "20131212,1530,1\r\n" + midDay},
+        {"intraday: a same-day cache ending before", lines({"20131212,1530,1", "20131213,0930,1"}),
+         midDay, false, "", kTime},
+        {"day bars: a same-day cache reaches", lines({"20131212,1530,1", "20131213,0930,1"}),
+         midDay, true, "20131212,1530,1\r\n" + midDay},
+        {"intraday: times compare as numbers", lines({"20131213,930,1", "20131213,1400,1"}), midDay,
+         true, "20131213,930,1\r\n" + midDay, kTime},
+        {"intraday: an earlier date is cut by its time",
+         lines({"20131212,1400,1", "20131212,1600,1", "20131213,0900,1"}),
+         "20131212,1500,9,9,9,9,9\r\n", true, "20131212,1400,1\r\n20131212,1500,9,9,9,9,9\r\n",
+         kTime},
+        {"intraday: a time that is no clock is not before",
+         lines({"20131213,0930,1", "20131213,x,1"}), midDay, true, "20131213,0930,1\r\n" + midDay,
+         kTime},
+        {"intraday: a first recent time that is no clock cuts the date",
+         lines({"20131212,1530,1", "20131213,0930,1"}), "20131213,x,9\r\n", true,
+         "20131212,1530,1\r\n20131213,x,9\r\n", kTime},
+        {"intraday: a blank last line ends before everything", lines({"20131213,1400,1", ""}),
+         midDay, false, "", kTime},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool reaches = !c.reaches;
-        EXPECT_EQ(MergeBars(c.history, c.recent, &reaches), c.merged);
+        EXPECT_EQ(MergeBars(c.history, c.recent, c.cut, &reaches), c.merged);
         EXPECT_EQ(reaches, c.reaches);
     }
 }

@@ -117,7 +117,8 @@ TEST_F(Fuzz, MalformedAnswersNeitherCrashNorWriteOutsideData) {
         BuildTodayTimeShare(text, noiseText(20), "20130716");
         FillDayGrid(text);
         bool reaches = false;
-        MergeBars(noiseText(20), text, &reaches);
+        for (const BarCut cut : {BarCut::ByDate, BarCut::ByDateAndTime})
+            MergeBars(noiseText(20), text, cut, &reaches);
         DecodeReplyBody(text);
         DecodeReplyBody(GzipMember(text).left(text.size() / 2 + 10));
 
