@@ -1,5 +1,6 @@
 // The quote-list poll: parsing a full list with every line changed (cache appends included),
-// with nothing changed, and beside it the bare appends of the same bytes to the same files.
+// with nothing changed, and beside it the bare appends of the same bytes to the same files. The
+// merge of recent bars with a cached history, beside the bare split and join of the cache.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 
 #include "marketdata/cpdata.h"
 #include "marketdata/textlines.h"
+#include "marketdata/timeshare.h"
 #include "bench/benchmain.h"
 
 namespace {
@@ -132,6 +134,56 @@ void BM_BareAppends(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMaxQuoteItems);
 }
 BENCHMARK(BM_BareAppends)->Unit(benchmark::kMillisecond);
+
+// A cached 1-minute history of `bars` bars, 391 a day, and a recent answer of 120 bars that
+// starts at 13:31 of the cache's last day.
+struct MinuteHistory {
+    explicit MinuteHistory(int bars) {
+        int date = 20260101;
+        for (int i = 0; i < bars; ++i) {
+            const int slot = i % 391;
+            if (slot == 0 && i > 0)
+                ++date;
+            const int minutes = 9 * 60 + slot;
+            const QByteArray line = QByteArray::number(date) + ',' +
+                                    QByteArray::number(minutes / 60 * 100 + minutes % 60) +
+                                    ",262.19,262.25,262.18,262.25,199\r\n";
+            cache += line;
+            if (slot >= 271 && recent.count('\n') < 120)
+                recent += line;
+        }
+    }
+    QByteArray cache;
+    QByteArray recent;
+};
+
+// The merge of the recent bars with the cache, cut by date (day bars) or by date and time.
+void BM_MergeBars(benchmark::State& state) {
+    const MinuteHistory h(static_cast<int>(state.range(0)));
+    const BarCut cut = state.range(1) != 0 ? BarCut::ByDateAndTime : BarCut::ByDate;
+    bool reaches = false;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MergeBars(h.cache, h.recent, cut, &reaches).size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MergeBars)
+    ->Args({5000, 0})
+    ->Args({5000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// Its anchor: the bare split of the cache into lines, joined again, and the recent bars after.
+void BM_SplitAndJoinHistory(benchmark::State& state) {
+    const MinuteHistory h(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QByteArray merged = JoinLines(SplitLines(h.cache));
+        merged += h.recent;
+        benchmark::DoNotOptimize(merged.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SplitAndJoinHistory)->Arg(5000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
