@@ -1,6 +1,8 @@
 // The chart's keys and presses: the key table with its first-press and keypad rules, zoom and
-// its refusals, the keyboard crosshair steps, Alt + digit, Enter and the double click (history
-// day, maximise and restore), the press post-processing, the wheel and the mouse leaving.
+// its refusals, the keyboard crosshair steps and the bar each press shows at any bar width,
+// after the mouse leaves and with fewer bars than the width holds, Alt + digit, Enter and the
+// double click (history day, maximise and restore), the press post-processing, the wheel and
+// the mouse leaving.
 #include <gtest/gtest.h>
 
 #include <algorithm>
