@@ -257,7 +257,8 @@ public:
     // A double click of the K-line view: a day bar under the crosshair opens its history day;
     // otherwise the price window alone or back, an indicator window maximised or restored.
     void DoubleClick();
-    // The mouse left the control or the focus went: no cursor point, a full repaint.
+    // The mouse left the control or the focus went: no cursor point, a full repaint. A crosshair
+    // that stays on keeps its bar for the next Left or Right.
     void CursorGone();
     // Wheel: a notch of exactly one step fires ONMouseWheelUp / ONMouseWheelDown.
     void MouseWheel(int delta);
@@ -317,6 +318,10 @@ public:
     bool ShowFs = true;
     int CursorX = -1;
     int CursorY = -1;
+    // Where the crosshair was when CursorGone took its point: the K-line bar (time-share: the
+    // key step) the next Left or Right starts from, in the view of HiddenCursorFs. -1: none.
+    int HiddenCursorBar = -1;
+    bool HiddenCursorFs = false;
     int TechWindows = 3;
     int SelectedWindow = 0;
     unsigned char HitArea = 0;

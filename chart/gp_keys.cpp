@@ -107,14 +107,35 @@ KeyGeometry keyGeometry(const TGP& chart) {
     g.L = chart.ShowLeft ? TGP::SideStrip : 0;
     g.W = chart.ShowBoard ? chart.width() - chart.BoradWidth : chart.width();
     g.S = chart.Scale;
-    g.ControlWidth = chart.width();
     return g;
+}
+
+// The geometry and column a key step starts from. A crosshair left on without a point (the
+// mouse took it) starts from the bar it was on while that still shows, else as one off.
+struct KeyStart {
+    KeyGeometry g;
+    int x = -1;
+};
+
+KeyStart keyStart(const TGP& chart) {
+    KeyStart start{keyGeometry(chart), chart.CursorX};
+    if (!start.g.CrosshairOn || start.x >= 0)
+        return start;
+    std::optional<int> kept;
+    if (chart.HiddenCursorBar >= 0 && chart.HiddenCursorFs == chart.ShowFs)
+        kept = KeyColumnOfBar(start.g, chart.LeftBar, chart.HiddenCursorBar);
+    if (kept)
+        start.x = *kept;
+    else
+        start.g.CrosshairOn = false;
+    return start;
 }
 
 } // namespace
 
 void TGP::CursorLeft() {
-    const CursorStep step = KeyLeftStep(keyGeometry(*this), CursorX, LeftBar);
+    const KeyStart start = keyStart(*this);
+    const CursorStep step = KeyLeftStep(start.g, start.x, LeftBar, KLineData->BarCount());
     CursorX = step.CursorX;
     LeftBar = step.LeftBar;
     CursorY = -2;
@@ -124,8 +145,8 @@ void TGP::CursorLeft() {
 }
 
 void TGP::CursorRight() {
-    const CursorStep step =
-        KeyRightStep(keyGeometry(*this), CursorX, LeftBar, KLineData->BarCount());
+    const KeyStart start = keyStart(*this);
+    const CursorStep step = KeyRightStep(start.g, start.x, LeftBar, KLineData->BarCount());
     CursorX = step.CursorX;
     LeftBar = step.LeftBar;
     CursorY = -2;
@@ -259,6 +280,12 @@ void TGP::DoubleClick() {
 }
 
 void TGP::CursorGone() {
+    // A second call (the focus going after the mouse) finds no point and keeps the bar.
+    if (CursorX >= 0 && GetShowCursor()) {
+        const KeyGeometry g = keyGeometry(*this);
+        HiddenCursorBar = KeyUnitAt(g, CursorX) + (ShowFs ? 0 : LeftBar);
+        HiddenCursorFs = ShowFs;
+    }
     CursorX = -1;
     CursorY = -1;
     RedrawPending = 1;

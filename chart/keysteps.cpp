@@ -1,5 +1,7 @@
 #include "chart/keysteps.h"
 
+#include <algorithm>
+
 #include "platform/delphi.h"
 
 namespace {
@@ -53,56 +55,106 @@ Zoom ZoomKey(bool in, double scale, double step, int widthLessBoard, bool timeSh
     return Zoom{ZoomOutcome::Applied, next};
 }
 
-CursorStep KeyLeftStep(const KeyGeometry& g, int cursorX, int leftBar) {
+namespace {
+
+int origin(const KeyGeometry& g) {
+    return g.TimeShare ? g.L : 0;
+}
+
+// The crosshair stays left of this column: the chart width, less the strip on the K-line.
+int rightLimit(const KeyGeometry& g) {
+    return g.TimeShare ? g.W : g.W - g.L;
+}
+
+// Whether `unit` lies whole left of the right limit.
+bool fits(const KeyGeometry& g, int unit) {
+    return origin(g) + Trunc(unit * g.S) + Trunc(g.S) <= rightLimit(g);
+}
+
+// Column `x` moved onto `unit` (at or right of the origin). The key rules place a column
+// Trunc(s / 2) - 1 into a unit, which under 4 pixels a bar can read back as the unit before it
+// or, with the origin at 0, fall on -1, the column of no cursor.
+int onUnit(const KeyGeometry& g, int x, int unit) {
+    x = std::max(x, origin(g));
+    while (x > origin(g) && KeyUnitAt(g, x) > unit)
+        --x;
+    while (KeyUnitAt(g, x) < unit)
+        ++x;
+    return x;
+}
+
+// The column the key rules give `unit`, before onUnit.
+int ruleColumn(const KeyGeometry& g, int unit) {
+    return origin(g) + Trunc(unit * g.S) + Trunc(g.S / 2) - 1;
+}
+
+// The unit of the last bar on the K-line; nothing in the time-share or with no bar in view.
+std::optional<int> lastBarUnit(const KeyGeometry& g, int leftBar, int barCount) {
+    if (g.TimeShare || barCount <= leftBar)
+        return std::nullopt;
+    return barCount - 1 - leftBar;
+}
+
+} // namespace
+
+int KeyUnitAt(const KeyGeometry& g, int x) {
+    return Trunc((x - origin(g)) / g.S);
+}
+
+int KeyColumnOn(const KeyGeometry& g, int unit) {
+    return onUnit(g, ruleColumn(g, unit), unit);
+}
+
+std::optional<int> KeyColumnOfBar(const KeyGeometry& g, int leftBar, int bar) {
+    const int unit = g.TimeShare ? bar : bar - leftBar;
+    if (unit < 0 || !fits(g, unit))
+        return std::nullopt;
+    return KeyColumnOn(g, unit);
+}
+
+CursorStep KeyLeftStep(const KeyGeometry& g, int cursorX, int leftBar, int barCount) {
     const double s = g.S;
-    const int half = Trunc(s / 2);
     CursorStep out{cursorX, leftBar};
-    if (g.TimeShare) {
-        if (!g.CrosshairOn)
-            out.CursorX = g.W;
-        const int k = Trunc((out.CursorX - g.L) / s) - 1;
-        out.CursorX = g.L + Trunc(k * s) + half - 1;
-        if (out.CursorX < g.L) {
-            out.CursorX = g.L + half - 1;
-            if (out.LeftBar > 0)
-                --out.LeftBar;
-        }
-        return out;
+    const bool fromCursor = g.CrosshairOn && cursorX >= 0;
+    int unit = KeyUnitAt(g, fromCursor ? cursorX : rightLimit(g)) - 1;
+    int x = 0;
+    // The K-line crosshair keeps off the first column: there the view scrolls back instead.
+    const int first = g.TimeShare ? 0 : 1;
+    if (unit < first) {
+        out.LeftBar = std::max(0, out.LeftBar - (first - unit));
+        unit = first;
+        x = g.TimeShare ? g.L + Trunc(s / 2) - 1 : Trunc(s / 2 + s) - 1;
+    } else {
+        x = ruleColumn(g, unit);
     }
-    if (!g.CrosshairOn)
-        out.CursorX = g.W - g.L;
-    const int k = Trunc(out.CursorX / s) - 1;
-    out.CursorX = Trunc(k * s) + half - 1;
-    if (out.CursorX < s) {
-        out.CursorX = Trunc(s / 2 + s) - 1;
-        if (out.LeftBar > 0)
-            --out.LeftBar;
+    // Empty columns right of the last bar are no place for it.
+    if (const auto last = lastBarUnit(g, out.LeftBar, barCount); last && unit > *last) {
+        unit = *last;
+        x = ruleColumn(g, unit);
     }
+    out.CursorX = onUnit(g, x, unit);
     return out;
 }
 
 CursorStep KeyRightStep(const KeyGeometry& g, int cursorX, int leftBar, int barCount) {
     const double s = g.S;
     CursorStep out{cursorX, leftBar};
-    if (!g.CrosshairOn)
-        out.CursorX = g.L;
-    int limit = 0;
-    if (g.TimeShare) {
-        const int k = Trunc((out.CursorX - g.L) / s) + 1;
-        out.CursorX = g.L + Trunc(k * s);
-        limit = g.W;
-    } else {
-        const int k = Trunc(out.CursorX / s) + 1;
-        out.CursorX = Trunc(k * s);
-        limit = g.W - g.L;
-    }
-    if (limit < out.CursorX + Trunc(s)) {
-        out.CursorX -= Trunc(s);
-        // Scrolls while bars lie beyond the visible ones (the bar count is not truncated).
-        if (out.LeftBar + (g.ControlWidth - g.L) / s < barCount - 1)
+    const bool fromCursor = g.CrosshairOn && cursorX >= 0;
+    int unit = KeyUnitAt(g, fromCursor ? cursorX : g.L) + 1;
+    int x = origin(g) + Trunc(unit * s);
+    if (!fits(g, unit)) {
+        x -= Trunc(s);
+        --unit;
+        // Scrolls while a bar lies right of the one it stays on, board or none.
+        if (out.LeftBar + unit < barCount - 1)
             ++out.LeftBar;
     }
-    out.CursorX += Trunc(s / 2) - 1;
+    x += Trunc(s / 2) - 1;
+    if (const auto last = lastBarUnit(g, out.LeftBar, barCount); last && unit > *last) {
+        unit = *last;
+        x = ruleColumn(g, unit);
+    }
+    out.CursorX = onUnit(g, x, unit);
     return out;
 }
 

@@ -41,13 +41,23 @@ struct KeyGeometry {
     int L = 0;
     int W = 0;
     double S = 1;
-    int ControlWidth = 0;
 };
-// One bar left: from the right end when the crosshair is off; at the left end the view
+// Key steps count in units of s: K-line units are the bars from the first one shown (column 0),
+// time-share units the s-wide steps from the left strip. The unit under column `x`.
+int KeyUnitAt(const KeyGeometry& g, int x);
+// The column a key step puts the crosshair at on `unit`: s/2 - 1 into it, or its nearest column
+// when the rounding of a bar narrower than 4 pixels falls beside it. Any unit reads back.
+int KeyColumnOn(const KeyGeometry& g, int unit);
+// The column of a crosshair kept on K-line bar `bar` (time-share: on unit `bar`) while its point
+// was gone; nothing when that bar is no longer whole in the view.
+std::optional<int> KeyColumnOfBar(const KeyGeometry& g, int leftBar, int bar);
+// One bar left: from the right end when the crosshair is off or has no point (cursorX < 0),
+// on the K-line no further right than the last of `barCount` bars; at the left end the view
 // scrolls one bar back (not below bar 0).
-CursorStep KeyLeftStep(const KeyGeometry& g, int cursorX, int leftBar);
-// One bar right: from the left strip when the crosshair is off; at the right end the view
-// scrolls one bar on while bars lie beyond the visible ones (`barCount` bars in all).
+CursorStep KeyLeftStep(const KeyGeometry& g, int cursorX, int leftBar, int barCount);
+// One bar right: from the left strip when the crosshair is off or has no point, on the K-line
+// no further than the last of `barCount` bars; at the right end the view scrolls one bar on
+// while bars lie beyond the visible ones.
 CursorStep KeyRightStep(const KeyGeometry& g, int cursorX, int leftBar, int barCount);
 // The K-line bar under the keyboard crosshair at column `cursorX`.
 std::optional<int> KeyCursorBar(int leftBar, int cursorX, double scale);

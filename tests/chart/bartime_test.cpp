@@ -22,33 +22,6 @@ constexpr TColor kInfoRed = 0x0000FF;
 constexpr TColor kBoxWhite = 0xFFFFFF;
 constexpr int kBars = 40;
 
-// True when `text`, written in `font` and `colour` at (x, y), is what `frame` shows there: the
-// pixels of exactly that colour in the text's box are the ones the text alone paints.
-bool Shows(const QImage& frame, TFont font, TColor colour, int x, int y, const QString& text) {
-    QImage alone(frame.size(), QImage::Format_RGB32);
-    alone.fill(Qt::black);
-    QSize extent;
-    {
-        RasterCanvas canvas(alone);
-        font.Color = colour;
-        canvas.Font() = font;
-        canvas.Brush().SetStyle(TBrushStyle::bsClear);
-        canvas.TextOut(x, y, text);
-        extent = canvas.TextExtent(text);
-    }
-    const QColor want = ToQColor(colour);
-    int inked = 0;
-    for (int row = y; row < y + extent.height() && row < frame.height(); ++row) {
-        for (int col = x; col < x + extent.width() && col < frame.width(); ++col) {
-            const bool ink = alone.pixelColor(col, row) == want;
-            inked += ink ? 1 : 0;
-            if (ink != (frame.pixelColor(col, row) == want))
-                return false;
-        }
-    }
-    return inked > 0;
-}
-
 // Maker bar lines of `period` ending with the bar `last`, each one period after the one before.
 QString BarLines(TWeekStyle period, const QDateTime& last) {
     const int minutes[] = {0, 1, 5, 15, 30, 60, 240};

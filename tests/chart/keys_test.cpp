@@ -1,11 +1,16 @@
 // The chart's keys and presses: the key table with its first-press and keypad rules, zoom and
-// its refusals, the keyboard crosshair steps, Alt + digit, Enter and the double click (history
-// day, maximise and restore), the press post-processing, the wheel and the mouse leaving.
+// its refusals, the keyboard crosshair steps and the bar each press shows at any bar width,
+// after the mouse leaves and with fewer bars than the width holds, Alt + digit, Enter and the
+// double click (history day, maximise and restore), the press post-processing, the wheel and
+// the mouse leaving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTest>
 
 #include "chart/fsshow.h"
 #include "chart/gp.h"
@@ -84,9 +89,9 @@ TEST(KeySteps, KeyboardCrosshairSteps) {
         int cursorX, leftBar, bars;
         int expectedX, expectedLeftBar;
     };
-    const KeyGeometry kOff{false, false, 40, 660, 10, 1000};
-    const KeyGeometry kOn{false, true, 40, 660, 10, 1000};
-    const KeyGeometry fsOn{true, true, 40, 660, 10, 1000};
+    const KeyGeometry kOff{false, false, 40, 660, 10};
+    const KeyGeometry kOn{false, true, 40, 660, 10};
+    const KeyGeometry fsOn{true, true, 40, 660, 10};
     const Case cases[] = {
         {"K-line right from off", true, kOff, -1, 0, 100, 54, 0},
         {"K-line left from off", false, kOff, -1, 0, 100, 614, 0},
@@ -95,16 +100,18 @@ TEST(KeySteps, KeyboardCrosshairSteps) {
         {"K-line left at the start", false, kOn, 14, 3, 100, 14, 2},
         {"K-line left at bar 0", false, kOn, 14, 0, 100, 14, 0},
         // At the right limit the cursor stays on the last slot; the view scrolls only while
-        // bars lie beyond it.
-        {"K-line right at the end, no more bars", true, kOn, 614, 10, 100, 614, 10},
+        // bars lie beyond it (bar 71 is the last of 72).
+        {"K-line right at the end, no more bars", true, kOn, 614, 10, 72, 614, 10},
         {"K-line right at the end, more bars", true, kOn, 614, 10, 200, 614, 11},
+        // Used to stay: the bars a board-less control would fit were taken for the visible ones.
+        {"K-line right at the end, bars beside the board", true, kOn, 614, 10, 100, 614, 11},
         {"time-share left near the strip", false, fsOn, 44, 5, 100, 44, 4},
         {"time-share left", false, fsOn, 64, 5, 100, 54, 5},
         {"time-share right", true, fsOn, 54, 5, 100, 64, 5},
     };
     for (const Case& c : cases) {
         const CursorStep step = c.right ? KeyRightStep(c.g, c.cursorX, c.leftBar, c.bars)
-                                        : KeyLeftStep(c.g, c.cursorX, c.leftBar);
+                                        : KeyLeftStep(c.g, c.cursorX, c.leftBar, c.bars);
         EXPECT_EQ(step.CursorX, c.expectedX) << c.name;
         EXPECT_EQ(step.LeftBar, c.expectedLeftBar) << c.name;
     }
@@ -120,6 +127,28 @@ TEST(KeySteps, WindowsAndBoardTabsUnderAPoint) {
     EXPECT_EQ(BoardTabAt(700, 660, 30), 1);
     EXPECT_FALSE(BoardTabAt(720, 660, 30));
     EXPECT_EQ(KeyCursorBar(10, 54, 10), 15);
+}
+
+// Bar widths around the 4 pixels below which the placing rule reads back as the bar before.
+constexpr double kKeyScales[] = {1.0, 1.5, 2.96, 3.9, 4.0, 6.0, 13.5};
+
+TEST(KeySteps, EachStepMovesOneUnitInBothViews) {
+    for (const bool timeShare : {false, true}) {
+        for (const double s : kKeyScales) {
+            const KeyGeometry g{timeShare, true, 40, 660, s};
+            // From the column of the step before, as the chart has it between presses.
+            int x = KeyRightStep(g, 60, 0, 1000).CursorX;
+            int unit = KeyUnitAt(g, x);
+            for (int i = 0; i < 20; ++i) {
+                x = KeyRightStep(g, x, 0, 1000).CursorX;
+                EXPECT_EQ(KeyUnitAt(g, x), ++unit) << timeShare << " " << s << " right " << i;
+            }
+            for (int i = 0; i < 20; ++i) {
+                x = KeyLeftStep(g, x, 0, 1000).CursorX;
+                EXPECT_EQ(KeyUnitAt(g, x), --unit) << timeShare << " " << s << " left " << i;
+            }
+        }
+    }
 }
 
 class Hooks : public MainWindowHooks {
@@ -193,6 +222,148 @@ TEST_F(ChartKeys, RightKeyPlacesTheKeyboardCrosshair) {
     EXPECT_EQ(chart.CursorX, -1);
     EXPECT_EQ(chart.CursorY, -1);
     EXPECT_TRUE(chart.GetShowCursor());
+}
+
+constexpr TColor kInfoRed = 0x0000FF;
+
+void press(TGP& chart, int key) {
+    QTest::keyClick(&chart, static_cast<Qt::Key>(key));
+}
+
+// The bar under the crosshair as the chart shows it: the window's CursorBar of the last draw,
+// which the info line must name by its date and the Enter key must open.
+int shownBar(const TGP& chart) {
+    const int bar = chart.Panes[0]->CursorBar;
+    EXPECT_EQ(KeyCursorBar(chart.LeftBar, chart.CursorX, chart.Scale), bar) << "Enter's bar";
+    const QString date = QDate(2024, 1, 1).addDays(bar).toString(QStringLiteral("yyyy/MM/dd"));
+    EXPECT_TRUE(chart.CursorFrameShown && Shows(chart.CursorFrame, chart.Font, kInfoRed,
+                                                chart.Panes[0]->TitleWidth + 42, 2, date))
+        << "the info line names " << date.toStdString();
+    return bar;
+}
+
+// A day K-line at bar width `scale`, the view anchored as a zoom leaves it.
+struct ScaledChart {
+    ScaledChart(int bars, double scale) : fixture(bars) {
+        chart.Scale = scale;
+        chart.Paint();
+    }
+    KLineChart fixture;
+    TGP& chart = fixture.chart;
+};
+
+// Under 4 pixels a bar, Right used to stay on its bar and Left to skip one.
+TEST(KeyCrosshair, EachPressMovesOneBarAtEveryScale) {
+    constexpr int kBars = 1100;
+    for (const double s : kKeyScales) {
+        SCOPED_TRACE(s);
+        ScaledChart scaled(kBars, s);
+        TGP& chart = scaled.chart;
+        // Ten bars lie right of the view.
+        chart.LeftBar = kBars - 10 - chart.VisibleBars();
+        chart.Paint();
+        press(chart, Qt::Key_Left);
+        int bar = shownBar(chart);
+        EXPECT_EQ(bar, kBars - 11);
+        // Right scrolls the view on at its end and stops on the last bar.
+        for (int i = 0; i < 20; ++i) {
+            press(chart, Qt::Key_Right);
+            const int next = shownBar(chart);
+            EXPECT_EQ(next, std::min(bar + 1, kBars - 1)) << "right " << i;
+            bar = next;
+        }
+        EXPECT_EQ(chart.LeftBar, kBars - chart.VisibleBars());
+        for (int i = 0; i < 20; ++i) {
+            press(chart, Qt::Key_Left);
+            EXPECT_EQ(shownBar(chart), --bar) << "left " << i;
+        }
+
+        // From the left strip: Left walks to the second column, then scrolls the view back.
+        chart.SetShowCursor(false);
+        chart.LeftBar = 100;
+        chart.Paint();
+        press(chart, Qt::Key_Right);
+        bar = shownBar(chart);
+        const int presses = bar - chart.LeftBar + 20;
+        for (int i = 0; i < presses; ++i) {
+            press(chart, Qt::Key_Left);
+            EXPECT_EQ(shownBar(chart), --bar) << "left " << i;
+        }
+        EXPECT_EQ(chart.LeftBar, bar - 1);
+    }
+}
+
+void leave(TGP& chart) {
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(&chart, &event);
+}
+
+// The next key used to take the hidden crosshair's -1 as its column: Left jumped to the second
+// column and scrolled the view back a bar.
+TEST(KeyCrosshair, AfterTheMouseLeavesTheKeysGoOnFromItsBar) {
+    for (const double s : kKeyScales) {
+        SCOPED_TRACE(s);
+        ScaledChart scaled(120, s);
+        TGP& chart = scaled.chart;
+        chart.LeftBar = 5;
+        chart.Paint();
+        for (int i = 0; i < 3; ++i)
+            press(chart, Qt::Key_Right);
+        const int bar = shownBar(chart);
+        leave(chart);
+        // Hidden, still switched on.
+        EXPECT_EQ(chart.CursorX, -1);
+        EXPECT_EQ(chart.CursorY, -1);
+        EXPECT_TRUE(chart.GetShowCursor());
+        press(chart, Qt::Key_Left);
+        EXPECT_EQ(shownBar(chart), bar - 1);
+        EXPECT_EQ(chart.LeftBar, 5);
+        // The focus going after the mouse keeps the bar.
+        leave(chart);
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(&chart, &out);
+        press(chart, Qt::Key_Right);
+        EXPECT_EQ(shownBar(chart), bar);
+    }
+}
+
+TEST(KeyCrosshair, ABarZoomedOutOfViewStartsAsFromOff) {
+    ScaledChart scaled(120, 10);
+    TGP& chart = scaled.chart;
+    press(chart, Qt::Key_Right);
+    ASSERT_EQ(shownBar(chart), 5);
+    leave(chart);
+    // Zooming in keeps the right end: bar 5 leaves the view.
+    press(chart, Qt::Key_Up);
+    ASSERT_GT(chart.LeftBar, 5);
+    const int leftBar = chart.LeftBar;
+    press(chart, Qt::Key_Left);
+    EXPECT_EQ(shownBar(chart), leftBar + chart.VisibleBars() - 1);
+    EXPECT_EQ(chart.LeftBar, leftBar);
+}
+
+// The first Left used to put the crosshair in the empty columns past the last bar, a blank info
+// line, and Right walked on into them.
+TEST(KeyCrosshair, BarsShortOfTheWidthStopTheKeysAtTheLastBar) {
+    for (const double s : {10.0, 4.0, 1.5}) {
+        SCOPED_TRACE(s);
+        ScaledChart scaled(30, s);
+        TGP& chart = scaled.chart;
+        ASSERT_GT(chart.VisibleBars(), 30);
+        press(chart, Qt::Key_Left);
+        EXPECT_EQ(shownBar(chart), 29);
+        for (int i = 0; i < 3; ++i) {
+            press(chart, Qt::Key_Right);
+            EXPECT_EQ(shownBar(chart), 29) << i;
+        }
+        press(chart, Qt::Key_Left);
+        EXPECT_EQ(shownBar(chart), 28);
+        // After the mouse leaves, the keys go on from there.
+        leave(chart);
+        press(chart, Qt::Key_Left);
+        EXPECT_EQ(shownBar(chart), 27);
+        EXPECT_EQ(chart.LeftBar, 0);
+    }
 }
 
 class HistoryDay : public ChartKeys {
