@@ -52,6 +52,9 @@ void TGP::runKLineWindows(bool onlyWhenNewestShown) {
 }
 
 void TGP::FeedKData(const QString& name, std::span<const double> values, int count, bool recalc) {
+    // A hidden crosshair's bar means nothing among new bars (another period or instrument).
+    if (!HiddenCursorFs)
+        HiddenCursorBar = -1;
     KLineData->AddSeriesData(name, values, count);
     if (recalc)
         runKLineWindows(false);
@@ -90,6 +93,7 @@ void TGP::FeedFsValue(const QString& name, bool append, double value, bool recal
 }
 
 void TGP::ClearChartData() {
+    HiddenCursorBar = -1;
     TickList.clear();
     BoardInfo = GPINFO{};
     for (TGS* pane : {FsPricePane.get(), FsLowerPane.get()}) {

@@ -342,6 +342,28 @@ TEST(KeyCrosshair, ABarZoomedOutOfViewStartsAsFromOff) {
     EXPECT_EQ(chart.LeftBar, leftBar);
 }
 
+// The bar the crosshair was on is no place among the bars of another period or instrument.
+TEST(KeyCrosshair, NewBarsStartTheKeysAsFromOff) {
+    ScaledChart scaled(30, 10);
+    TGP& chart = scaled.chart;
+    for (int i = 0; i < 6; ++i)
+        press(chart, Qt::Key_Left);
+    ASSERT_EQ(shownBar(chart), 24);
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear);
+        leave(chart);
+        // As a "kdata" answer replaces the bars, after an instrument switch or not.
+        if (clear)
+            chart.ClearChartData();
+        chart.KLineData->ClearAll();
+        scaled.fixture.Feed(30);
+        press(chart, Qt::Key_Left);
+        EXPECT_EQ(shownBar(chart), 29);
+        press(chart, Qt::Key_Left);
+        EXPECT_EQ(shownBar(chart), 28);
+    }
+}
+
 // The first Left used to put the crosshair in the empty columns past the last bar, a blank info
 // line, and Right walked on into them.
 TEST(KeyCrosshair, BarsShortOfTheWidthStopTheKeysAtTheLastBar) {
