@@ -66,9 +66,11 @@ int rightLimit(const KeyGeometry& g) {
     return g.TimeShare ? g.W : g.W - g.L;
 }
 
-// Whether `unit` lies whole left of the right limit.
+// Whether `unit` lies whole left of the right limit, with a column of its own there (under 2
+// pixels a unit the only column that reads back as it may be the limit itself).
 bool fits(const KeyGeometry& g, int unit) {
-    return origin(g) + Trunc(unit * g.S) + Trunc(g.S) <= rightLimit(g);
+    return origin(g) + Trunc(unit * g.S) + Trunc(g.S) <= rightLimit(g) &&
+           KeyColumnOn(g, unit) < rightLimit(g);
 }
 
 // Column `x` moved onto `unit` (at or right of the origin). The key rules place a column

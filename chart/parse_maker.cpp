@@ -1,5 +1,7 @@
 #include "chart/parse_maker.h"
 
+#include <algorithm>
+
 #include "chart/parse_text.h"
 #include "formula/marketclock.h"
 #include "platform/delphi.h"
@@ -20,6 +22,8 @@ constexpr int kTickVolume = 9;
 constexpr int kTickTime = 32;
 // A quote whose clock is this many minutes before the newest bar's has passed midnight.
 constexpr long long kWrapMinutes = 12 * 60;
+// The label servers give the day's last bucket.
+constexpr long long kLastBucketLabel = 2359;
 
 bool isBlankLine(QByteArrayView line) {
     for (char c : line)
@@ -239,9 +243,9 @@ BarMergeStep DecideBarMerge(int period, std::optional<double> lastTime,
     const bool wrapped =
         laterDay || (lastTime && minutesOfDay(lt) - minutesOfDay(m) > kWrapMinutes);
     // Bars are labelled with the end of their bucket, so the minute of a bar's label is the
-    // first minute of the next bar.
+    // first minute of the next bar. The day's last bucket ends at 2400, which servers label 2359.
     const long long end = BucketEnd(m, n);
-    if (end > lt || wrapped)
+    if (std::min(end, kLastBucketLabel) > lt || wrapped)
         return {BarMerge::Append, static_cast<double>(end)};
     return {BarMerge::Update, 0};
 }

@@ -151,6 +151,33 @@ TEST(KeySteps, EachStepMovesOneUnitInBothViews) {
     }
 }
 
+// At the right end the crosshair stays on the last unit that fits and left of the limit (the
+// board or the price strip); under 2 pixels a unit the fitting unit's column could be the limit.
+TEST(KeySteps, RightStopsInsideTheChartAtEveryWidth) {
+    for (const bool timeShare : {false, true}) {
+        for (const double s : {1.317, 1.5, 1.975, 2.96, 3.9}) {
+            for (int w = 600; w < 700; ++w) {
+                const KeyGeometry g{timeShare, true, 40, w, s};
+                const int limit = timeShare ? w : w - 40;
+                int x = KeyRightStep(g, -1, 0, 100000).CursorX;
+                int unit = KeyUnitAt(g, x);
+                for (int i = 0; i < 500; ++i) {
+                    const CursorStep step = KeyRightStep(g, x, 0, 100000);
+                    ASSERT_LT(step.CursorX, limit) << timeShare << " " << s << " " << w;
+                    const int next = KeyUnitAt(g, step.CursorX);
+                    // One unit on, or the same unit with the view scrolled on.
+                    ASSERT_TRUE(next == unit + 1 || (next == unit && step.LeftBar == 1))
+                        << timeShare << " " << s << " " << w << " " << i;
+                    if (next == unit)
+                        break;
+                    x = step.CursorX;
+                    unit = next;
+                }
+            }
+        }
+    }
+}
+
 class Hooks : public MainWindowHooks {
 public:
     void PreviousInstrument() override { ++previous; }

@@ -218,6 +218,13 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
         {"15 min bar 1615, minute 1615", 3, 1615, 20261213, 1615, 20261213, BarMerge::Append, 1630},
         {"60 min bar 1600, minute 1600", 5, 1600, 20261213, 1600, 20261213, BarMerge::Append, 1700},
         {"5 min bar 2355, minute 2355", 2, 2355, 20261213, 2355, 20261213, BarMerge::Append, 2400},
+        // Servers label the day's last bucket 2359: its minutes update it.
+        {"5 min bar 2359, minute 2357", 2, 2359, 20261213, 2357, 20261213, BarMerge::Update, 0},
+        {"60 min bar 2359, minute 2310", 5, 2359, 20261213, 2310, 20261213, BarMerge::Update, 0},
+        {"240 min bar 2359, minute 2130", 6, 2359, 20261213, 2130, 20261213, BarMerge::Update, 0},
+        {"5 min bar 2359, next day's minute 0", 2, 2359, 20261213, 0, 20261214, BarMerge::Append,
+         5},
+        {"5 min bar 2400, minute 2357", 2, 2400, 20261213, 2357, 20261213, BarMerge::Update, 0},
         {"5 min, next bucket", 2, 1005, 20130716, 1006, 20130716, BarMerge::Append, 1010},
         {"5 min, into the next hour", 2, 1005, 20130716, 1056, 20130716, BarMerge::Append, 1100},
         {"15 min", 3, 1000, 20130716, 1001, 20130716, BarMerge::Append, 1015},
