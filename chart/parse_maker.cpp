@@ -254,5 +254,5 @@ double KeyInBarClock(double minuteKey) {
     const std::optional<int> key = TryTrunc(minuteKey);
     if (!key || *key < 0)
         return minuteKey;
-    return static_cast<double>((*key / 100 + DisplayShiftHours) % 24 * 100 + *key % 100);
+    return static_cast<double>(ShiftedHour(*key / 100 % 24) * 100 + *key % 100);
 }

@@ -116,6 +116,7 @@ TEST_P(BarTime, HeaderCrosshairAndBoardShowTheLastBarsDateAndTime) {
     // A second click turns the crosshair off; the board then follows the mouse over the bar.
     QTest::mouseClick(chart.windowHandle(), Qt::LeftButton, {}, onLastBar);
     ASSERT_FALSE(chart.GetShowCursor());
+    // 1299.5 lies inside the last bar's range, 1297 to 1302.
     const TGS& pane = *chart.Panes[0];
     const QPoint inLastBar(onLastBar.x(),
                            pane.PlotRect.Top + Trunc((pane.ScaleMax - 1299.5) * pane.PixelsPerUnit));
