@@ -20,7 +20,8 @@ constexpr int kMinTickFields = 31;
 constexpr int kTickLast = 4;
 constexpr int kTickVolume = 9;
 constexpr int kTickTime = 32;
-// A quote whose clock is this many minutes before the newest bar's has passed midnight.
+// A quote whose clock is this many minutes or more before the newest bar's has passed midnight:
+// a late quote lags by seconds, not half a day.
 constexpr long long kWrapMinutes = 12 * 60;
 // The label servers give the day's last bucket.
 constexpr long long kLastBucketLabel = 2359;
@@ -222,31 +223,30 @@ long long BucketEnd(int hhmm, int minutes) {
     return end / 60 * 100 + end % 60;
 }
 
+long long BarLabel(int hhmm, int minutes) {
+    return std::min(BucketEnd(hhmm, minutes), kLastBucketLabel);
+}
+
 BarMergeStep DecideBarMerge(int period, std::optional<double> lastTime,
                             std::optional<double> lastDate, double minuteKey, int tradeDay) {
     const bool laterDay = lastDate && tradeDay > *lastDate;
-    if (period == 1) {
-        if (lastTime && *lastTime == minuteKey && !laterDay)
-            return {BarMerge::Update, 0};
-        return {BarMerge::Append, minuteKey};
-    }
     if (period == 7) {
         if (!lastDate || laterDay)
             return {BarMerge::Append, minuteKey};
         return {BarMerge::Update, 0};
     }
-    const int n = bucketMinutes(period);
+    const int n = period == 1 ? 1 : bucketMinutes(period);
     if (n == 0)
         return {};
     const int m = Trunc(minuteKey);
     const int lt = Trunc(lastTime.value_or(-10000000.0));
     const bool wrapped =
-        laterDay || (lastTime && minutesOfDay(lt) - minutesOfDay(m) > kWrapMinutes);
-    // Bars are labelled with the end of their bucket, so the minute of a bar's label is the
-    // first minute of the next bar. The day's last bucket ends at 2400, which servers label 2359.
-    const long long end = BucketEnd(m, n);
-    if (std::min(end, kLastBucketLabel) > lt || wrapped)
-        return {BarMerge::Append, static_cast<double>(end)};
+        laterDay || (lastTime && minutesOfDay(lt) - minutesOfDay(m) >= kWrapMinutes);
+    // A 1-minute bar carries its own minute; longer bars the end of their bucket, so the minute
+    // of such a bar's label is the first minute of the next bar.
+    const long long label = n == 1 ? m : BarLabel(m, n);
+    if (label > lt || wrapped)
+        return {BarMerge::Append, n == 1 ? minuteKey : static_cast<double>(label)};
     return {BarMerge::Update, 0};
 }
 

@@ -76,17 +76,21 @@ struct BarMergeStep {
 };
 // Periods are the chart's: 1..6 = 1, 5, 15, 30, 60, 240 minutes, 7 day, 8 week, 9 month.
 // `lastTime` and `lastDate` are the newest bar's (nullopt when there is no bar), `minuteKey` the
-// quote's hhmm and `tradeDay` its yyyymmdd. Intraday bars carry the end of their bucket: a
-// minute whose bucket ends after the newest bar starts a bar. Besides the clock rules, an
-// intraday bar is started when the quote is of a later day or its clock has wrapped past
-// midnight, and a day bar for any quote of a later day. Throws ConversionError for a minute key
-// beyond the integer range.
+// quote's hhmm and `tradeDay` its yyyymmdd. A 1-minute bar carries its minute, longer intraday
+// bars the label of their bucket (BarLabel): a quote whose bar is labelled after the newest bar
+// starts a bar, any other (a late quote among them) updates the newest. Besides the clock rules,
+// an intraday bar is started when the quote is of a later day or its clock lies 12 hours or more
+// before the newest bar's (past midnight), and a day bar for any quote of a later day. Throws
+// ConversionError for a minute key beyond the integer range.
 BarMergeStep DecideBarMerge(int period, std::optional<double> lastTime,
                             std::optional<double> lastDate, double minuteKey, int tradeDay);
 // A minute key that the store took back to the time-share's grid, in the clock of the bars:
 // forward by the display shift, wrapped within the day. A negative key, or one beyond the
 // integer range, is returned as it is.
 double KeyInBarClock(double minuteKey);
-// The bar label (end of its bucket, hhmm) of minute `hhmm` in buckets of `minutes`, counted from
-// midnight.
+// The end of the bucket (hhmm) of minute `hhmm` in buckets of `minutes`, counted from midnight;
+// 2400 for the day's last bucket.
 long long BucketEnd(int hhmm, int minutes);
+// The label of the bar minute `hhmm` falls in: its bucket's end, but 2359 for the day's last
+// bucket, as the servers label that bar.
+long long BarLabel(int hhmm, int minutes);

@@ -1,6 +1,6 @@
 // The date and time of a bar as the K-line chart paints them, in the header of the price window,
-// in the crosshair's info line and on the board that follows the mouse: exchange instruments and stocks show their bar times as
-// served, the other maker markets eight hours later.
+// in the crosshair's info line and on the board that follows the mouse: exchange instruments and
+// stocks show their bar times as served, the other maker markets eight hours later.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -118,8 +118,8 @@ TEST_P(BarTime, HeaderCrosshairAndBoardShowTheLastBarsDateAndTime) {
     ASSERT_FALSE(chart.GetShowCursor());
     // 1299.5 lies inside the last bar's range, 1297 to 1302.
     const TGS& pane = *chart.Panes[0];
-    const QPoint inLastBar(onLastBar.x(),
-                           pane.PlotRect.Top + Trunc((pane.ScaleMax - 1299.5) * pane.PixelsPerUnit));
+    const QPoint inLastBar(onLastBar.x(), pane.PlotRect.Top +
+                                              Trunc((pane.ScaleMax - 1299.5) * pane.PixelsPerUnit));
     QTest::mouseMove(chart.windowHandle(), inLastBar + QPoint(0, 1));
     QTest::mouseMove(chart.windowHandle(), inLastBar);
     const QImage screen = chart.grab().toImage();
@@ -161,5 +161,57 @@ INSTANTIATE_TEST_SUITE_P(
              "日期:20261213 09:00"},
         Case{"24", TWeekStyle::wsDay, 0, "2026/12/13 08:00", "2026/12/13", "日期:20261213"}),
     CaseName);
+
+// A live quote that starts the day's last bucket appends the bar the servers label 2359, so its
+// header reads as the server's bar does (it used to read "2026/12/13 08:00", a bar timed 2400).
+TEST(BarTimeOfALiveBar, TheDaysLastBucketReadsAsTheServersBar) {
+    struct Live {
+        TWeekStyle period;
+        int before;         // hhmm of the newest served bar
+        const char* minute; // the quote's minute key
+        const char* header; // the time shows from 30 minutes on
+    };
+    const Live cases[] = {
+        {TWeekStyle::wsMin60, 2300, "2300", "2026/12/14 07:59"},
+        {TWeekStyle::wsMin240, 2000, "2000", "2026/12/14 07:59"},
+        {TWeekStyle::wsMin5, 2355, "2355", "2026/12/14"},
+    };
+    for (const Live& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.period));
+        TGP live;
+        TGP served;
+        for (TGP* chart : {&live, &served}) {
+            chart->KLineServer = QStringLiteral("127.0.0.1:9"); // the bars are fed below
+            chart->ShowFs = false;
+            chart->ShowBoard = false;
+            chart->resize(1000, 600);
+            chart->StkLabel = QStringLiteral("EURUSD");
+            chart->SetZhouQi(c.period);
+            chart->MarketType = QStringLiteral("24");
+        }
+        const QDate day(2026, 12, 13);
+        live.ParseServerData(
+            BarLines(c.period, QDateTime(day, QTime(c.before / 100, c.before % 100), Qt::UTC)),
+            live.StkLabel);
+        QList<QByteArray> quote(35, "1");
+        quote[0] = "EURUSD";
+        quote[4] = "1301";
+        quote[31] = "2026-12-13";
+        quote[32] = QByteArray(c.minute).insert(2, ':') + ":20";
+        quote[33] = "24";
+        quote[34] = c.minute;
+        live.ParseServerData(QString::fromLatin1("fsjishi\r\n" + quote.join(',') + "\r\n"),
+                             live.StkLabel);
+        ASSERT_EQ(live.KLineData->BarCount(), kBars + 1);
+        served.ParseServerData(BarLines(c.period, QDateTime(day, QTime(23, 59), Qt::UTC)),
+                               served.StkLabel);
+        for (TGP* chart : {&live, &served}) {
+            chart->Paint();
+            EXPECT_TRUE(Shows(chart->OffscreenBitmap, chart->Font, kInfoRed,
+                              chart->Panes[0]->TitleWidth + 42, 2, QString::fromLatin1(c.header)))
+                << (chart == &live ? "live" : "served");
+        }
+    }
+}
 
 } // namespace

@@ -141,12 +141,13 @@ TEST(ParseFuzz, HugeAndBinaryValues) {
             } catch (const ConversionError&) {
             }
         }
-        // A quote whose minute key is beyond the integer range ends in a conversion error.
+        // A quote whose minute key is beyond the integer range ends in a conversion error on
+        // every intraday period.
         chart.ParseServerData(QByteArray("kdata\r\n20130716,0930,10,12,8,11,100\r\n"), kCode);
         const QByteArray quote = "fsjishi\r\nAuTD,g,1,1,5,6,4,0,0,100,7" +
                                  QByteArray(",1").repeated(20) +
                                  ",2013-07-16,10:15:30,2409,1e300\r\n";
-        if (period >= 2 && period <= 6)
+        if (period <= 6)
             EXPECT_THROW(chart.ParseServerData(quote, kCode), ConversionError) << period;
         else
             EXPECT_NO_THROW(chart.ParseServerData(quote, kCode)) << period;

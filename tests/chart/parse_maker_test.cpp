@@ -202,6 +202,12 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
         {"1 min, next minute", 1, 1005, 20130716, 1006, 20130716, BarMerge::Append, 1006},
         {"1 min, past midnight", 1, 2359, 20130716, 0, 20130717, BarMerge::Append, 0},
         {"1 min, no bar", 1, none, none, 930, 20130716, BarMerge::Append, 930},
+        // A late quote used to append a bar before the newest: 1029, 1030, 1031, 1030.
+        {"1 min bar 1031, a late quote of 1030", 1, 1031, 20261213, 1030, 20261213,
+         BarMerge::Update, 0},
+        {"1 min bar 1031, minute 1032", 1, 1031, 20261213, 1032, 20261213, BarMerge::Append, 1032},
+        {"1 min bar 2359, minute 0 of the same trading day", 1, 2359, 20261213, 0, 20261213,
+         BarMerge::Append, 0},
         // Used to merge into the previous day's bar of the same minute.
         {"1 min, same minute of a later day", 1, 1005, 20130716, 1005, 20130717, BarMerge::Append,
          1005},
@@ -217,7 +223,14 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
         {"15 min bar 1615, minute 1614", 3, 1615, 20261213, 1614, 20261213, BarMerge::Update, 0},
         {"15 min bar 1615, minute 1615", 3, 1615, 20261213, 1615, 20261213, BarMerge::Append, 1630},
         {"60 min bar 1600, minute 1600", 5, 1600, 20261213, 1600, 20261213, BarMerge::Append, 1700},
-        {"5 min bar 2355, minute 2355", 2, 2355, 20261213, 2355, 20261213, BarMerge::Append, 2400},
+        // The day's last bucket used to append a bar labelled 2400, shown as 08:00 of the served
+        // day on a shifted clock; servers label it 2359.
+        {"5 min bar 2355, minute 2355", 2, 2355, 20261213, 2355, 20261213, BarMerge::Append, 2359},
+        {"60 min bar 2300, minute 2300", 5, 2300, 20261213, 2300, 20261213, BarMerge::Append, 2359},
+        {"60 min bar 2359, minute 2330", 5, 2359, 20261213, 2330, 20261213, BarMerge::Update, 0},
+        {"240 min bar 2000, minute 2000", 6, 2000, 20261213, 2000, 20261213, BarMerge::Append,
+         2359},
+        {"240 min bar 2359, minute 2359", 6, 2359, 20261213, 2359, 20261213, BarMerge::Update, 0},
         // Servers label the day's last bucket 2359: its minutes update it.
         {"5 min bar 2359, minute 2357", 2, 2359, 20261213, 2357, 20261213, BarMerge::Update, 0},
         {"60 min bar 2359, minute 2310", 5, 2359, 20261213, 2310, 20261213, BarMerge::Update, 0},
@@ -235,6 +248,10 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
         // Used to stay in the "2400" bar for the whole next day.
         {"5 min after a 2400 bar", 2, 2400, 20130716, 3, 20130717, BarMerge::Append, 5},
         {"5 min, clock wrapped, same date", 2, 2355, 20130717, 1, 20130717, BarMerge::Append, 5},
+        // Twelve hours back is the next half of the day, not a late quote.
+        {"5 min, clock exactly 12 hours back", 2, 1300, 20261213, 100, 20261213, BarMerge::Append,
+         105},
+        {"5 min, clock 11:59 back", 2, 1300, 20261213, 101, 20261213, BarMerge::Update, 0},
         // Minute keys of "2409" run 8 hours behind the clock: the night session ends at 1830 and
         // the day session of the same date starts at 0100.
         {"5 min, shifted keys, night to day session", 2, 1830, 20130716, 100, 20130716,
@@ -243,6 +260,7 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
          BarMerge::Append, 1205},
         {"60 min, new day", 5, 1500, 20130716, 900, 20130717, BarMerge::Append, 1000},
         {"5 min, late quote of the bar", 2, 1010, 20130716, 1004, 20130716, BarMerge::Update, 0},
+        {"day, no bar yet", 7, none, none, 931, 20130716, BarMerge::Append, 931},
         {"day, same date", 7, 0, 20130716, 0, 20130716, BarMerge::Update, 0},
         {"day, new date at minute 0", 7, 0, 20130716, 0, 20130717, BarMerge::Append, 0},
         // Used to merge the whole new day into the previous day's bar.
@@ -267,8 +285,8 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
 
 TEST(KeyInBarClock, ForwardByTheDisplayShiftWithinTheDay) {
     const std::pair<double, double> cases[] = {
-        {730, 1530}, {0, 800}, {1559, 2359}, {1600, 0}, {1710, 110}, {2359, 759}, {-1, -1},
-        {1e20, 1e20},
+        {730, 1530}, {0, 800},    {1559, 2359}, {1600, 0},
+        {1710, 110}, {2359, 759}, {-1, -1},     {1e20, 1e20},
     };
     for (const auto& [key, shown] : cases)
         EXPECT_EQ(KeyInBarClock(key), shown) << key;

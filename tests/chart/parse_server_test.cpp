@@ -532,6 +532,22 @@ TEST_F(TickRebuildTest, LiveQuotesMergeIntoTheBarsInTheBarsClock) {
          3, 731},
         {"24 5 min, next bar", "24", TWeekStyle::wsMin5, 20261213, 1610, "2026-12-13", "16:10:00",
          3, 1615},
+        // The day's last bucket is the servers' 2359 bar (it used to be a new bar 2400).
+        {"24 60 min, the day's last bucket", "24", TWeekStyle::wsMin60, 20261213, 2300,
+         "2026-12-13", "23:00:10", 3, 2359},
+        {"24 60 min, inside the day's last bucket", "24", TWeekStyle::wsMin60, 20261213, 2359,
+         "2026-12-13", "23:30:00", 2, 2359},
+        {"24 240 min, the day's last bucket", "24", TWeekStyle::wsMin240, 20261213, 2000,
+         "2026-12-13", "20:00:00", 3, 2359},
+        {"24 5 min, the day's last bucket", "24", TWeekStyle::wsMin5, 20261213, 2355, "2026-12-13",
+         "23:55:00", 3, 2359},
+        {"24 5 min, the next day's first minute", "24", TWeekStyle::wsMin5, 20261213, 2359,
+         "2026-12-14", "00:00:20", 3, 5},
+        // A late quote used to append a bar before the newest one.
+        {"24 1 min, a late quote", "24", TWeekStyle::wsMin1, 20261213, 1031, "2026-12-13",
+         "10:30:50", 2, 1031},
+        {"24 1 min, past midnight", "24", TWeekStyle::wsMin1, 20261213, 2359, "2026-12-13",
+         "00:00:30", 3, 0},
     };
     QByteArray log;
     for (int i = 0; i < 20; ++i)
@@ -592,9 +608,8 @@ TEST_F(TickRebuildTest, TicksFetchedForAnEarlierInstrumentAreDropped) {
         QTcpSocket* socket = server.nextPendingConnection();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &ticks] {
             socket->readAll();
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " +
-                          QByteArray::number(ticks.size()) + "\r\nConnection: close\r\n\r\n" +
-                          ticks);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(ticks.size()) +
+                          "\r\nConnection: close\r\n\r\n" + ticks);
             socket->disconnectFromHost();
         });
     });
