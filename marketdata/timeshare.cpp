@@ -45,9 +45,9 @@ BarOrderKey orderKeyOf(QByteArrayView text) {
     }
     if (!IsMinuteField(time))
         return {text.first(comma)};
-    return {text.first(comma),
-            TryStrToInt(std::string_view(time.data(), static_cast<size_t>(time.size())))
-                .value_or(-1)};
+    return {
+        text.first(comma),
+        TryStrToInt(std::string_view(time.data(), static_cast<size_t>(time.size()))).value_or(-1)};
 }
 
 QByteArray minutePrefix(QByteArrayView date, int key) {
@@ -72,6 +72,10 @@ bool scanMinute(const QList<QByteArrayView>& lines, qsizetype& pos, int key, Tak
         }
     }
     return false;
+}
+
+bool isBlank(QByteArrayView line) {
+    return TrimBytes(line).isEmpty();
 }
 
 // A line the bar reader reads: a date, a minute and four prices; a volume that is missing or no
@@ -229,7 +233,9 @@ QByteArray MergeBars(QByteArrayView history, QByteArrayView recent, BarCut cut, 
     *reaches = false;
     if (TrimBytes(history).isEmpty())
         return {};
+    // A blank line is no bar: taken for one it would end the cut before everything.
     QList<QByteArrayView> lines = SplitLines(history);
+    lines.removeIf(isBlank);
     const BarOrderKey first = orderKeyOf(recent);
     const auto before = [&first, cut](QByteArrayView line) {
         const BarOrderKey key = orderKeyOf(line);
@@ -245,6 +251,10 @@ QByteArray MergeBars(QByteArrayView history, QByteArrayView recent, BarCut cut, 
     while (!lines.isEmpty() && !before(lines.last()))
         lines.removeLast();
     QByteArray merged = JoinLines(lines);
-    merged += recent;
+    QList<QByteArrayView> recentLines = SplitLines(recent);
+    if (recentLines.removeIf(isBlank) == 0)
+        merged += recent;
+    else
+        merged += JoinLines(recentLines);
     return merged;
 }

@@ -55,9 +55,10 @@ BarCut BarCutOfKey(QByteArrayView key);
 // The cached history without its bars from the first recent bar on, then the recent bars; a bar
 // comes before it by its date (compared as text), or for `ByDateAndTime` on the same date by its
 // time as a number (a time that is no clock counts as not before). The cut runs from the last
-// line backwards and stops at the first bar before. `reaches` is false (and the result empty)
-// when the history is blank or its last bar comes before the first recent bar: then the whole
-// history must be fetched.
+// bar backwards and stops at the first bar before. Blank lines are no bars: the cut and the
+// reach test pass over them and the result holds none. `reaches` is false (and the result
+// empty) when the history holds no bar or its last bar comes before the first recent bar: then
+// the whole history must be fetched.
 QByteArray MergeBars(QByteArrayView history, QByteArrayView recent, BarCut cut, bool* reaches);
 // The minute (field 1) of a time-share line, or -1 when it is not a number.
 int MinuteOfLine(QByteArrayView line);

@@ -344,8 +344,9 @@ TEST(TimeShareGrid, MergeBarsCutsTheHistoryAtTheFirstRecentBar) {
         {"no history", "", recent, false, ""},
         {"a blank history", " \r\n\r\n", recent, false, ""},
         {"history ends before", lines({"20130708,0000,1", "20130709,0000,1"}), recent, false, ""},
-        {"a blank last line ends before everything", lines({"20130711,0000,1", ""}), recent, false,
-         ""},
+        // Blank lines are no bars. A blank line counted as before everything: it ended the cut
+        // and the reach test, so cached bars after it stayed beside the recent ones.
+        {"a blank last line", lines({"20130711,0000,1", ""}), recent, true, recent},
         {"the last day equals", lines({"20130709,0000,1", "20130710,0000,1"}), recent, true,
          "20130709,0000,1\r\n" + recent},
         {"only the tail is cut",
@@ -376,8 +377,38 @@ TEST(TimeShareGrid, MergeBarsCutsTheHistoryAtTheFirstRecentBar) {
         {"intraday: a first recent time that is no clock cuts the date",
          lines({"20131212,1530,1", "20131213,0930,1"}), "20131213,x,9\r\n", true,
          "20131212,1530,1\r\n20131213,x,9\r\n", kTime},
-        {"intraday: a blank last line ends before everything", lines({"20131213,1400,1", ""}),
-         midDay, false, "", kTime},
+        {"intraday: a blank last line", lines({"20131213,1400,1", ""}), midDay, true, midDay,
+         kTime},
+        {"intraday: blank lines only", " \r\n\r\n", midDay, false, "", kTime},
+        // Used to give 0900, 0900, 0905.
+        {"intraday: a blank line among the cut bars",
+         lines({"20131213,0900,1", "", "20131213,0905,1"}),
+         lines({"20131213,0900,9", "20131213,0905,9"}), true,
+         lines({"20131213,0900,9", "20131213,0905,9"}), kTime},
+        // Used to give 1335, 1340, 1345 twice.
+        {"intraday: a blank line after the cut point",
+         lines({"20131213,1325,1", "20131213,1330,1", "20131213,1335,1", "", "20131213,1340,1",
+                "20131213,1345,1"}),
+         lines({"20131213,1335,9", "20131213,1340,9", "20131213,1345,9"}), true,
+         lines({"20131213,1325,1", "20131213,1330,1", "20131213,1335,9", "20131213,1340,9",
+                "20131213,1345,9"}),
+         kTime},
+        {"intraday: a blank line before the cut point",
+         lines({"20131213,1325,1", "  ", "20131213,1330,1", "20131213,1335,1"}),
+         lines({"20131213,1335,9", "20131213,1340,9"}), true,
+         lines({"20131213,1325,1", "20131213,1330,1", "20131213,1335,9", "20131213,1340,9"}),
+         kTime},
+        {"intraday: a blank line among the recent bars",
+         lines({"20131213,1325,1", "20131213,1330,1", "20131213,1335,1"}),
+         lines({"20131213,1335,9", "", "20131213,1340,9"}), true,
+         lines({"20131213,1325,1", "20131213,1330,1", "20131213,1335,9", "20131213,1340,9"}),
+         kTime},
+        {"day bars: a blank line among the cut bars",
+         lines({"20130709,0000,1", "", "20130710,0000,1"}), recent, true,
+         "20130709,0000,1\r\n" + recent},
+        // 1261 is no clock: the bar is not before the first recent bar.
+        {"intraday: a time 1261 is not before", lines({"20131213,0930,1", "20131213,1261,1"}),
+         midDay, true, "20131213,0930,1\r\n" + midDay, kTime},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
