@@ -118,7 +118,8 @@ CursorStep KeyLeftStep(const KeyGeometry& g, int cursorX, int leftBar, int barCo
     const double s = g.S;
     CursorStep out{cursorX, leftBar};
     const bool fromCursor = g.CrosshairOn && cursorX >= 0;
-    int unit = KeyUnitAt(g, fromCursor ? cursorX : rightLimit(g)) - 1;
+    const int from = KeyUnitAt(g, fromCursor ? cursorX : rightLimit(g));
+    int unit = from - 1;
     int x = 0;
     // The K-line crosshair keeps off the first column: there the view scrolls back instead.
     const int first = g.TimeShare ? 0 : 1;
@@ -126,6 +127,12 @@ CursorStep KeyLeftStep(const KeyGeometry& g, int cursorX, int leftBar, int barCo
         out.LeftBar = std::max(0, out.LeftBar - (first - unit));
         unit = first;
         x = g.TimeShare ? g.L + Trunc(s / 2) - 1 : Trunc(s / 2 + s) - 1;
+        // With no bar and no scroll left of it, the crosshair stays on its bar: the first
+        // column's bar would otherwise be passed on to the one right of it.
+        if (fromCursor && out.LeftBar + unit > leftBar + from) {
+            unit = leftBar + from - out.LeftBar;
+            x = ruleColumn(g, unit);
+        }
     } else {
         x = ruleColumn(g, unit);
     }

@@ -53,7 +53,8 @@ int KeyColumnOn(const KeyGeometry& g, int unit);
 std::optional<int> KeyColumnOfBar(const KeyGeometry& g, int leftBar, int bar);
 // One bar left: from the right end when the crosshair is off or has no point (cursorX < 0),
 // on the K-line no further right than the last of `barCount` bars; at the left end the view
-// scrolls one bar back (not below bar 0).
+// scrolls one bar back (not below bar 0). Never onto a later bar: where there is no bar and no
+// scroll to its left, the crosshair stays on its bar.
 CursorStep KeyLeftStep(const KeyGeometry& g, int cursorX, int leftBar, int barCount);
 // One bar right: from the left strip when the crosshair is off or has no point, on the K-line
 // no further than the last of `barCount` bars; at the right end the view scrolls one bar on

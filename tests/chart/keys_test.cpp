@@ -18,6 +18,7 @@
 #include "chart/mainhooks.h"
 #include "chart/modalrunner.h"
 #include "chartfixture.h"
+#include "platform/delphi.h"
 
 namespace {
 
@@ -99,13 +100,20 @@ TEST(KeySteps, KeyboardCrosshairSteps) {
         {"K-line left on", false, kOn, 64, 3, 100, 54, 3},
         {"K-line left at the start", false, kOn, 14, 3, 100, 14, 2},
         {"K-line left at bar 0", false, kOn, 14, 0, 100, 14, 0},
+        // Used to move the crosshair right, onto bar 1.
+        {"K-line left on bar 0 stays", false, kOn, 7, 0, 100, 4, 0},
+        {"K-line right from bar 0", true, kOn, 4, 0, 100, 14, 0},
+        {"K-line left from the first column scrolls back one bar", false, kOn, 4, 3, 100, 14, 1},
+        {"K-line left from the first column at view bar 1", false, kOn, 4, 1, 100, 14, 0},
         // At the right limit the cursor stays on the last slot; the view scrolls only while
         // bars lie beyond it (bar 71 is the last of 72).
+        {"K-line right onto the bar that exactly fits", true, kOn, 604, 10, 200, 614, 10},
         {"K-line right at the end, no more bars", true, kOn, 614, 10, 72, 614, 10},
         {"K-line right at the end, more bars", true, kOn, 614, 10, 200, 614, 11},
         // Used to stay: the bars a board-less control would fit were taken for the visible ones.
         {"K-line right at the end, bars beside the board", true, kOn, 614, 10, 100, 614, 11},
         {"time-share left near the strip", false, fsOn, 44, 5, 100, 44, 4},
+        {"time-share left on the first unit at view bar 0", false, fsOn, 44, 0, 100, 44, 0},
         {"time-share left", false, fsOn, 64, 5, 100, 54, 5},
         {"time-share right", true, fsOn, 54, 5, 100, 64, 5},
     };
@@ -352,6 +360,85 @@ TEST(KeyCrosshair, AfterTheMouseLeavesTheKeysGoOnFromItsBar) {
         press(chart, Qt::Key_Right);
         EXPECT_EQ(shownBar(chart), bar);
     }
+}
+
+// With the view at the first bar the mouse can put the crosshair on bar 0: Left used to move it
+// to bar 1, and Right after the mouse left there started as from off.
+TEST(KeyCrosshair, OnTheFirstBarLeftStaysAndTheKeysGoOnFromIt) {
+    for (const double s : kKeyScales) {
+        SCOPED_TRACE(s);
+        ScaledChart scaled(1100, s);
+        TGP& chart = scaled.chart;
+        chart.show();
+        chart.LeftBar = 0;
+        chart.Paint();
+        const QPoint onBar0(Trunc(s / 2), chart.WindowHeights[0] / 2);
+        const auto mouseOnBar0 = [&] {
+            QTest::mouseMove(chart.windowHandle(), onBar0 + QPoint(0, 1));
+            QTest::mouseMove(chart.windowHandle(), onBar0);
+            ASSERT_EQ(chart.CursorX, onBar0.x());
+        };
+        QTest::mouseClick(chart.windowHandle(), Qt::LeftButton, {}, onBar0);
+        ASSERT_TRUE(chart.GetShowCursor());
+        mouseOnBar0();
+        press(chart, Qt::Key_Left);
+        EXPECT_EQ(shownBar(chart), 0);
+        EXPECT_EQ(chart.LeftBar, 0);
+        press(chart, Qt::Key_Right);
+        EXPECT_EQ(shownBar(chart), 1);
+        // Kept by the mouse leaving on bar 0: Right goes on to bar 1.
+        mouseOnBar0();
+        leave(chart);
+        press(chart, Qt::Key_Right);
+        EXPECT_EQ(shownBar(chart), 1);
+    }
+}
+
+// The unit a time-share crosshair was on when the mouse left: its own, whatever the first bar of
+// the K-line view, and no place once the view is the K-line or the chart was emptied.
+TEST(KeyCrosshair, AKeptTimeShareUnitServesTheTimeShareOnly) {
+    constexpr double kScale = 10;
+    ScaledChart scaled(400, kScale);
+    TGP& chart = scaled.chart;
+    const int leftBar = 400 - chart.VisibleBars();
+    chart.LeftBar = leftBar;
+    chart.ShowFs = true;
+    chart.Paint();
+    const KeyGeometry timeShare{true, true, chart.ShowLeft ? TGP::SideStrip : 0, 0, kScale};
+    const auto unit = [&] { return KeyUnitAt(timeShare, chart.CursorX); };
+    const auto keptUnit = [&] {
+        for (int i = 0; i < 3; ++i)
+            press(chart, Qt::Key_Left);
+        const int kept = unit();
+        leave(chart);
+        return kept;
+    };
+    // From off the first Left lands on the last unit left of the width.
+    chart.SetShowCursor(false);
+    press(chart, Qt::Key_Left);
+    const int fromOff = unit();
+
+    int kept = keptUnit();
+    press(chart, Qt::Key_Left);
+    EXPECT_EQ(unit(), kept - 1) << "goes on from its unit";
+
+    // Bar `kept` shows in the K-line view from bar 10 on.
+    kept = keptUnit();
+    chart.ShowFs = false;
+    chart.LeftBar = 10;
+    chart.Paint();
+    ASSERT_LT(kept, 10 + chart.VisibleBars());
+    press(chart, Qt::Key_Left);
+    EXPECT_EQ(shownBar(chart), 10 + chart.VisibleBars() - 1) << "the K-line starts as from off";
+    chart.LeftBar = leftBar;
+
+    chart.ShowFs = true;
+    chart.Paint();
+    kept = keptUnit();
+    ASSERT_NE(kept, fromOff);
+    chart.ClearChartData();
+    press(chart, Qt::Key_Left);
+    EXPECT_EQ(unit(), fromOff) << "emptied, it starts as from off";
 }
 
 TEST(KeyCrosshair, ABarZoomedOutOfViewStartsAsFromOff) {
