@@ -56,15 +56,23 @@ qsizetype headerEnd(QByteArrayView d) {
     return pos <= d.size() ? pos : -1;
 }
 
-// Inflates one stream of `data` from `start` (`windowBits` as zlib takes them: negative for raw
-// deflate, positive for the zlib wrapper); `consumed` receives the bytes the stream took. Empty
-// when the stream is damaged, ends early or grows past `limit` bytes.
-std::optional<QByteArray> inflateStream(QByteArrayView data, qsizetype start, int windowBits,
-                                        qsizetype& consumed, qsizetype limit = kMaxGunzipBytes) {
+// Makes room for one more chunk at the end of `out`. Capacity doubles, so a body of many members
+// is not copied over and over, but never past the cap plus one chunk: the inflate stops there.
+void reserveChunk(QByteArray& out) {
+    const qsizetype need = out.size() + kChunk;
+    if (out.capacity() < need)
+        out.reserve(qMax(need, qMin(out.capacity() * 2, kMaxGunzipBytes + kChunk)));
+}
+
+// Inflates one stream of `data` from `start` onto the end of `out` (`windowBits` as zlib takes
+// them: negative for raw deflate, positive for the zlib wrapper); `consumed` receives the bytes
+// the stream took. False when the stream is damaged, ends early or `out` grows past
+// kMaxGunzipBytes; `out` then holds part of the stream.
+bool inflateInto(QByteArray& out, QByteArrayView data, qsizetype start, int windowBits,
+                 qsizetype& consumed) {
     z_stream zs{};
     if (inflateInit2(&zs, windowBits) != Z_OK)
-        return std::nullopt;
-    QByteArray out;
+        return false;
     const auto* in = reinterpret_cast<const Bytef*>(data.data());
     zs.next_in = const_cast<Bytef*>(in + start);
     const qsizetype available = data.size() - start;
@@ -72,6 +80,7 @@ std::optional<QByteArray> inflateStream(QByteArrayView data, qsizetype start, in
     int rc = Z_OK;
     while (rc == Z_OK) {
         const qsizetype used = out.size();
+        reserveChunk(out);
         out.resize(used + kChunk);
         zs.next_out = reinterpret_cast<Bytef*>(out.data() + used);
         zs.avail_out = static_cast<uInt>(kChunk);
@@ -79,36 +88,45 @@ std::optional<QByteArray> inflateStream(QByteArrayView data, qsizetype start, in
         out.resize(used + kChunk - static_cast<qsizetype>(zs.avail_out));
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0)
             rc = Z_DATA_ERROR; // input ended before the stream did
-        if (out.size() > limit)
+        if (out.size() > kMaxGunzipBytes)
             rc = Z_MEM_ERROR;
     }
     consumed = available - static_cast<qsizetype>(zs.avail_in);
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END)
+    return rc == Z_STREAM_END;
+}
+
+// One stream of `data` from `start` unpacked on its own (see inflateInto).
+std::optional<QByteArray> inflateStream(QByteArrayView data, qsizetype start, int windowBits,
+                                        qsizetype& consumed) {
+    QByteArray out;
+    if (!inflateInto(out, data, start, windowBits, consumed))
         return std::nullopt;
     return out;
 }
 
-// The gzip member at the start of `data`, unpacked to at most `limit` bytes; `size` receives
-// the member's own bytes.
-std::optional<QByteArray> memberAt(QByteArrayView data, qsizetype limit, qsizetype& size) {
+// Unpacks the gzip member at the start of `data` onto the end of `out`, its CRC-32 and length
+// checked over its own part; `size` receives the member's own bytes. False when the member is
+// not intact or `out` grows past kMaxGunzipBytes; `out` then holds part of the member.
+bool appendMember(QByteArray& out, QByteArrayView data, qsizetype& size) {
     const qsizetype start = headerEnd(data);
     if (start < 0)
-        return std::nullopt;
+        return false;
+    const qsizetype before = out.size();
     qsizetype consumed = 0;
-    const std::optional<QByteArray> out = inflateStream(data, start, -MAX_WBITS, consumed, limit);
-    if (!out)
-        return std::nullopt;
+    if (!inflateInto(out, data, start, -MAX_WBITS, consumed))
+        return false;
 
     const qsizetype trailer = start + consumed;
     if (trailer + kTrailer > data.size())
-        return std::nullopt;
+        return false;
+    const qsizetype length = out.size() - before;
     const auto crc = static_cast<quint32>(crc32(
-        0L, reinterpret_cast<const Bytef*>(out->constData()), static_cast<uInt>(out->size())));
-    if (le32(data, trailer) != crc || le32(data, trailer + 4) != static_cast<quint32>(out->size()))
-        return std::nullopt;
+        0L, reinterpret_cast<const Bytef*>(out.constData() + before), static_cast<uInt>(length)));
+    if (le32(data, trailer) != crc || le32(data, trailer + 4) != static_cast<quint32>(length))
+        return false;
     size = trailer + kTrailer;
-    return out;
+    return true;
 }
 
 // True when no byte of the data is a control character other than tab, CR and LF: text, and not
@@ -153,20 +171,22 @@ bool isForeignCoding(const QByteArray& name) {
 } // namespace
 
 std::optional<QByteArray> GunzipMember(QByteArrayView data) {
+    QByteArray out;
     qsizetype size = 0;
-    return memberAt(data, kMaxGunzipBytes, size);
+    if (!appendMember(out, data, size))
+        return std::nullopt;
+    return out;
 }
 
 std::optional<QByteArray> Gunzip(QByteArrayView data) {
+    // Every member is unpacked straight onto the one body: joining separate ones held the body
+    // twice while it was copied into a larger block.
     QByteArray out;
     qsizetype at = 0;
     do {
         qsizetype size = 0;
-        const std::optional<QByteArray> member =
-            memberAt(data.sliced(at), kMaxGunzipBytes - out.size(), size);
-        if (!member)
+        if (!appendMember(out, data.sliced(at), size))
             return std::nullopt;
-        out += *member;
         at += size;
     } while (HasGzipSignature(data.sliced(at)));
     return out;

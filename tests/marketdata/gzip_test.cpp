@@ -212,15 +212,28 @@ TEST(ReplyCodings, EachNamedCodingIsUndoneAndAnyOtherIsNoAnswer) {
 }
 
 TEST(ReplyCodings, GzipMembersShareOneSizeCap) {
-    const QByteArray half(kMaxGunzipBytes / 2 + 1, '\0');
-    const QByteArray member = GzipMember(half);
-    const QByteArray small = GzipMember("GOLD");
-    for (const char* coding : {"gzip", ""}) {
-        SCOPED_TRACE(coding);
-        const std::optional<QByteArray> under = DecodeReplyBody(member + small, coding);
-        ASSERT_TRUE(under.has_value());
-        EXPECT_EQ(under->size(), half.size() + 4);
-        EXPECT_FALSE(DecodeReplyBody(member + member, coding).has_value());
+    // One buffer of zeros, packed in parts of several lengths.
+    const qsizetype half = kMaxGunzipBytes / 2;
+    const QByteArray zeros(half + 1, '\0');
+    const QByteArray member = GzipMember(zeros);
+    const struct {
+        const char* name;
+        QByteArray body;
+        std::optional<qsizetype> size; // empty: no answer
+    } cases[] = {
+        {"a small member after one over half the cap", member + GzipMember("GOLD"), half + 5},
+        {"members that come to the cap exactly", member + GzipMember(zeros.first(half - 1)),
+         kMaxGunzipBytes},
+        {"members one byte past the cap", member + GzipMember(zeros.first(half)), std::nullopt},
+        {"two members each over half the cap", member + member, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* coding : {"gzip", ""}) {
+            SCOPED_TRACE(coding);
+            const std::optional<QByteArray> out = DecodeReplyBody(c.body, coding);
+            EXPECT_EQ(out ? std::optional(out->size()) : std::nullopt, c.size);
+        }
     }
 }
 

@@ -261,6 +261,9 @@ TEST(HttpWire, AnswersOfBothClientsTable) {
          chunkedAnswer(text, "chunked", 7, "Transfer-Encoding: chunked\r\n"), true, text},
         {"Transfer-Encoding: gzip, chunked, chunked",
          chunkedAnswer(GzipMember(text), "gzip, chunked, chunked", 7), true, text},
+        // Only chunked is folded: a gzip named twice is packed twice.
+        {"Transfer-Encoding: gzip, gzip, chunked",
+         chunkedAnswer(GzipMember(GzipMember(text)), "gzip, gzip, chunked", 7), true, text},
         // Without its signature the data is unpacked only while its coding is still named.
         {"Transfer-Encoding: deflate, chunked, then chunked in a second field",
          chunkedAnswer(zlibPacked(text, MAX_WBITS), "chunked", 7,
