@@ -103,9 +103,18 @@ QRect ToggledGeometry(bool maximized, const QSize& screen, const QRect& workArea
     return QRect(0, 0, screen.width(), workArea.height());
 }
 
+std::function<void(QWindow&, Qt::Edges)> DefaultStartMoveResize() {
+    return [](QWindow& window, Qt::Edges edges) {
+        if (edges)
+            window.startSystemResize(edges);
+        else
+            window.startSystemMove();
+    };
+}
+
 void TForm1::Image1MouseDown() {
     if (QWindow* window = windowHandle())
-        window->startSystemMove();
+        m_environment.StartMoveResize(*window, {});
 }
 
 void TForm1::simgmin3Click() {
@@ -165,27 +174,35 @@ bool TForm1::frameEvent(QObject* watched, QEvent* event) {
     const bool leftPress = type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton;
     const bool leftRelease =
         type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton;
+    // The caption buttons keep their presses and double-clicks: passed on, they would reach the
+    // window's hit test below and start a move, which the window manager keeps pending while the
+    // window is minimised and finishes at the next click.
+    if (watched == simgmin3 || watched == simgmax2 || watched == simgclose) {
+        if (leftRelease && widget->rect().contains(mouse->position().toPoint())) {
+            if (watched == simgmin3)
+                simgmin3Click();
+            else if (watched == simgmax2)
+                simgmax2Click();
+            else
+                simgcloseClick();
+        }
+        return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    }
+    const QPoint at = widget->mapTo(this, mouse->position().toPoint());
     if (watched == Image1) {
         if (type == QEvent::MouseButtonDblClick)
             simgmax2Click();
-        else if (leftPress)
-            Image1MouseDown();
-        return false;
-    }
-    if (leftRelease && widget->rect().contains(mouse->position().toPoint())) {
-        if (watched == simgmin3)
-            simgmin3Click();
-        else if (watched == simgmax2)
-            simgmax2Click();
-        else if (watched == simgclose)
-            simgcloseClick();
-        return false;
+        // On the border the press goes on to the window, which resizes; elsewhere the strip's
+        // move is the only one.
+        if (!leftPress || WindowHitTest(width(), height(), at.x(), at.y()) != BorderHit::Caption)
+            return false;
+        Image1MouseDown();
+        return true;
     }
     if (watched != Panel3 && watched != Image7 && watched != Image13 && watched != this)
         return false;
     // The border pictures and the panels are tested in the window's coordinates, so each edge
     // of the window resizes whichever control lies under it.
-    const QPoint at = widget->mapTo(this, mouse->position().toPoint());
     BorderHit hit = BorderHitTest(width(), height(), kBorderWidth, at.x(), at.y());
     if (watched == this)
         hit = WindowHitTest(width(), height(), at.x(), at.y());
@@ -195,11 +212,7 @@ bool TForm1::frameEvent(QObject* watched, QEvent* event) {
     }
     if (!leftPress || hit == BorderHit::None)
         return false;
-    if (QWindow* window = windowHandle()) {
-        if (hit == BorderHit::Caption)
-            window->startSystemMove();
-        else
-            window->startSystemResize(BorderEdges(hit));
-    }
+    if (QWindow* window = windowHandle())
+        m_environment.StartMoveResize(*window, BorderEdges(hit));
     return true;
 }

@@ -31,6 +31,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class QWindow;
 
 // Created at login by the working screen; null before it.
 class TGPLIST;
@@ -44,6 +45,7 @@ std::function<void(const QString&)> DefaultOpenUrl();
 std::function<QString(const QString&)> DefaultReadInstallPath();
 std::function<bool(const QString&, const QString&)> DefaultStartProgram();
 std::function<void(TGP&)> DefaultOpenDrawingPalette();
+std::function<void(QWindow&, Qt::Edges)> DefaultStartMoveResize();
 
 // What the main window takes from its surroundings: the command line and the folder of the
 // program file (where error files go). Tests give their own.
@@ -64,6 +66,10 @@ struct MainWindowEnvironment {
         DefaultStartProgram();
     // Opens the drawing-tool palette over the main chart.
     std::function<void(TGP& chart)> OpenDrawingPalette = DefaultOpenDrawingPalette();
+    // Hands the press being handled to the window system: a move of `window` when `edges` is
+    // empty, otherwise a resize at those edges.
+    std::function<void(QWindow& window, Qt::Edges edges)> StartMoveResize =
+        DefaultStartMoveResize();
 };
 
 // Opens `record` in `chart` through SetStock with the values the chart takes.

@@ -67,6 +67,9 @@ protected:
                 Started.push_back(program + u'|' + folder);
                 return true;
             };
+            environment.StartMoveResize = [this](QWindow&, Qt::Edges edges) {
+                MovesAndResizes.push_back(edges);
+            };
             m_form = std::make_unique<TForm1>(environment);
             m_form->SyncGetTimeoutSeconds = 2;
             m_form->ProductWaitMs = 100;
@@ -129,4 +132,6 @@ protected:
     QList<TGP*> PaletteCharts;
     QList<QString> Started;
     QMap<QString, QString> InstallPaths;
+    // Moves (no edges) and resizes (their edges) handed to the window system, oldest first.
+    QList<Qt::Edges> MovesAndResizes;
 };

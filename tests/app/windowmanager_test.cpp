@@ -1,0 +1,378 @@
+// The built terminal's window frame under a real window manager: on a virtual X server of the
+// test's own with openbox, the terminal logs in against the loopback peer and xdotool clicks its
+// caption buttons after a minimise and a restore.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "app/buildsettings.h"
+#include "app/frame.h"
+#include "app/workfolder.h"
+
+namespace {
+
+// Generous bounds: under the sanitizers the terminal starts and logs in many times slower.
+constexpr int kToolMs = 15000;   // one run of xdotool, the X server's start, the peer's start
+constexpr int kLoginMs = 150000; // from the terminal's start to the logged-in working screen
+constexpr int kChangeMs = 30000; // the window minimised, restored or resized after a click
+constexpr int kExitMs = 30000;   // the process ending after the close
+constexpr int kSettledMs = 1500; // the window's geometry unchanged this long counts as settled
+constexpr int kStopMs = 5000;    // a process ending after SIGTERM, before SIGKILL
+constexpr int kPollMs = 100;
+const QSize kScreen(1280, 800);
+
+enum class Step { Minimise, Restore, Maximise, Close };
+
+struct ClickSequence {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const ClickSequence& sequence, std::ostream* out) {
+    *out << sequence.name;
+}
+
+std::string Describe(const std::optional<QRect>& r) {
+    if (!r)
+        return "no window";
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r->x())
+        .arg(r->y())
+        .arg(r->width())
+        .arg(r->height())
+        .toStdString();
+}
+
+// The centre of a caption button of a window `width` wide, in the window's coordinates: the
+// buttons keep these places from the right edge (mainwindow_layout.cpp).
+QPoint ButtonCentre(Step button, int width) {
+    switch (button) {
+    case Step::Minimise:
+        return QRect(width - 60, 12, 12, 12).center();
+    case Step::Maximise:
+        return QRect(width - 40, 12, 12, 12).center();
+    case Step::Close:
+    case Step::Restore:
+        break;
+    }
+    return QRect(width - 22, 10, 15, 15).center();
+}
+
+class WindowManagerTest : public ::testing::TestWithParam<ClickSequence> {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
+        }
+        ASSERT_TRUE(m_dir.isValid() && m_runtime.isValid());
+        StartDisplay();
+        if (HasFatalFailure())
+            return;
+        StartWindowManager();
+        if (HasFatalFailure())
+            return;
+        StartPeer();
+        if (HasFatalFailure())
+            return;
+        StartTerminalAndLogIn();
+    }
+    void TearDown() override {
+        // The terminal first and the X server last, each given a moment to end cleanly.
+        for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
+            QProcess& process = **it;
+            if (process.state() == QProcess::NotRunning)
+                continue;
+            process.terminate();
+            if (!process.waitForFinished(kStopMs)) {
+                process.kill();
+                process.waitForFinished(kStopMs);
+            }
+        }
+    }
+
+    QProcess& Launch(const QString& program, const QStringList& arguments,
+                     const QProcessEnvironment& environment) {
+        auto process = std::make_unique<QProcess>();
+        process->setProgram(program);
+        process->setArguments(arguments);
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(m_dir.path());
+        m_processes.push_back(std::move(process));
+        return *m_processes.back();
+    }
+    // The test's surroundings without any other display or its credentials.
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XAUTHORITY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        if (!m_display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), m_display);
+        return environment;
+    }
+    void StartDisplay() {
+        // The server picks a free display number itself and writes it on its output; it listens
+        // on its local socket only.
+        QProcess& server =
+            Launch(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(kScreen.width()).arg(kScreen.height())},
+                   Environment());
+        server.start();
+        ASSERT_TRUE(server.waitForStarted(kToolMs)) << server.errorString().toStdString();
+        QDeadlineTimer deadline(kToolMs);
+        while (!server.canReadLine() && server.state() == QProcess::Running &&
+               !deadline.hasExpired())
+            server.waitForReadyRead(kPollMs);
+        bool number = false;
+        const int display = server.readLine().trimmed().toInt(&number);
+        ASSERT_TRUE(number) << "Xvfb named no display: "
+                            << server.readAllStandardError().toStdString();
+        m_display = u':' + QString::number(display);
+    }
+    void StartWindowManager() {
+        // Its own settings folders: the packaged configuration, nothing of the user's.
+        QProcessEnvironment environment = Environment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           m_runtime.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                           m_runtime.filePath(QStringLiteral("cache")));
+        QProcess& manager =
+            Launch(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, environment);
+        manager.start();
+        ASSERT_TRUE(manager.waitForStarted(kToolMs)) << manager.errorString().toStdString();
+        // The desktop count on the root window is the manager's own property: it is at work.
+        ASSERT_TRUE(WaitUntil(
+            [this] {
+                const auto count = Xdotool({QStringLiteral("get_num_desktops")});
+                return count && count->trimmed().toInt() > 0;
+            },
+            kToolMs))
+            << "openbox did not take the display: " << manager.readAllStandardError().toStdString();
+    }
+    void StartPeer() {
+        const QString portFile = m_dir.filePath(QStringLiteral("peer.port"));
+        QProcess& peer = Launch(QStringLiteral(TALVERO_PEER_EXE),
+                                {QStringLiteral("--port"), QStringLiteral("0"),
+                                 QStringLiteral("--port-file"), portFile},
+                                Environment());
+        peer.setStandardOutputFile(m_dir.filePath(QStringLiteral("peer.log")));
+        peer.setStandardErrorFile(m_dir.filePath(QStringLiteral("peer.log")), QIODevice::Append);
+        peer.start();
+        ASSERT_TRUE(peer.waitForStarted(kToolMs)) << peer.errorString().toStdString();
+        int port = 0;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                QFile file(portFile);
+                port = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+                return port > 0;
+            },
+            kToolMs))
+            << "the peer wrote no port";
+        WorkFolderOptions options;
+        options.Folder = m_dir.path();
+        options.Port = port;
+        options.Splash = false;
+        ASSERT_EQ(PrepareWorkFolder(options), QString());
+    }
+    void StartTerminalAndLogIn() {
+        {
+            QFile autologin(m_dir.filePath(QStringLiteral("autologin.txt")));
+            ASSERT_TRUE(autologin.open(QIODevice::WriteOnly));
+            autologin.write("13800138000\r\ndemo\r\n");
+        }
+        QProcessEnvironment environment = Environment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The single-instance lock of its own, apart from any other copy on this machine.
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        QProcess& terminal = Launch(QStringLiteral(TALVERO_EXE), {LauncherWord()}, environment);
+        terminal.setStandardOutputFile(m_dir.filePath(QStringLiteral("terminal.log")));
+        terminal.setStandardErrorFile(m_dir.filePath(QStringLiteral("terminal.log")),
+                                      QIODevice::Append);
+        terminal.start();
+        ASSERT_TRUE(terminal.waitForStarted(kToolMs)) << terminal.errorString().toStdString();
+        m_terminal = &terminal;
+        QDeadlineTimer login(kLoginMs);
+
+        ASSERT_TRUE(WaitUntil(
+            [this] {
+                const auto found =
+                    Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--name"), u'^' + kWorkFolderTitle + u'$'});
+                m_window = found ? found->section(u'\n', 0, 0).trimmed() : QString();
+                return !m_window.isEmpty();
+            },
+            login.remainingTime()))
+            << "no window appeared" << TerminalLog();
+        // Enter in the password field, filled from autologin.txt, starts the login.
+        Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
+        ASSERT_TRUE(WaitUntil(
+            [this] {
+                const auto focus = Xdotool({QStringLiteral("getwindowfocus")});
+                return focus && focus->trimmed() == m_window;
+            },
+            kChangeMs))
+            << "the window did not take the keyboard";
+        ASSERT_TRUE(Xdotool(
+            {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Return")}));
+        // The working screen fills the screen once the login is through.
+        ASSERT_TRUE(Settled(QRect(QPoint(0, 0), kScreen), login.remainingTime()))
+            << "no maximised working screen; the window is at " << Describe(Geometry())
+            << TerminalLog();
+    }
+
+    // Runs xdotool on the test's display; its output, or nothing when it failed or hung.
+    std::optional<QString> Xdotool(const QStringList& arguments) {
+        QProcess tool;
+        tool.setProcessEnvironment(Environment());
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(kToolMs)) {
+            tool.kill();
+            tool.waitForFinished(kStopMs);
+            return std::nullopt;
+        }
+        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    }
+    // The terminal's window on the screen; nothing while it is minimised or gone.
+    std::optional<QRect> Geometry() {
+        const auto shown = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), u'^' + kWorkFolderTitle + u'$'});
+        if (!shown || !shown->split(u'\n').contains(m_window))
+            return std::nullopt;
+        const auto lines =
+            Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_window});
+        if (!lines)
+            return std::nullopt;
+        QHash<QString, int> values;
+        for (const QString& line : lines->split(u'\n', Qt::SkipEmptyParts))
+            values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+        return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                     values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+    }
+    // Polls `done` until it holds or `ms` pass; true when it held.
+    template <typename F> static bool WaitUntil(F done, qint64 ms) {
+        QDeadlineTimer deadline(ms);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(kPollMs);
+        }
+        return true;
+    }
+    // Waits until the window shows at `expected` and stays there for a moment.
+    bool Settled(const QRect& expected, qint64 ms) {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            if (!WaitUntil([&] { return Geometry() == expected; }, deadline.remainingTime()))
+                return false;
+            QDeadlineTimer settled(kSettledMs);
+            while (!settled.hasExpired() && Geometry() == expected)
+                QThread::msleep(kPollMs);
+            if (settled.hasExpired())
+                return true;
+        }
+        return false;
+    }
+    // A left click at `at` in the window's coordinates; the window is at `window`.
+    bool Click(const QRect& window, QPoint at) {
+        const QPoint screen = window.topLeft() + at;
+        return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                        QString::number(screen.x()), QString::number(screen.y()),
+                        QStringLiteral("click"), QStringLiteral("1")})
+            .has_value();
+    }
+    std::string TerminalLog() const {
+        QFile log(m_dir.filePath(QStringLiteral("terminal.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return "\nterminal's output:\n" + log.readAll().right(4000).toStdString();
+    }
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+    QString m_display;
+    QProcess* m_terminal = nullptr;
+    QString m_window;
+};
+
+TEST_P(WindowManagerTest, CaptionButtonsAfterAMinimiseAndRestoreActAtTheFirstClick) {
+    // Each button's press used to start a move the window manager kept while the window was
+    // minimised and finished at the next click: × then moved the window (40 pixels) and left it
+    // open, and □ did nothing.
+    QRect expected(QPoint(0, 0), kScreen);
+    for (const Step step : GetParam().steps) {
+        // The window as it shows before a click; minimised before the restore.
+        const std::optional<QRect> before = Geometry();
+        if (step != Step::Restore) {
+            ASSERT_EQ(Describe(before), Describe(expected));
+        }
+        switch (step) {
+        case Step::Minimise:
+            ASSERT_TRUE(Click(*before, ButtonCentre(step, before->width())));
+            ASSERT_TRUE(WaitUntil([this] { return !Geometry(); }, kChangeMs))
+                << "the window stayed on the screen after −";
+            break;
+        case Step::Restore:
+            Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
+            EXPECT_TRUE(Settled(expected, kChangeMs))
+                << "restored at " << Describe(Geometry()) << ", not " << Describe(expected);
+            break;
+        case Step::Maximise:
+            ASSERT_TRUE(Click(*before, ButtonCentre(step, before->width())));
+            expected = RestoredGeometry(kScreen);
+            EXPECT_TRUE(Settled(expected, kChangeMs))
+                << "after □ at " << Describe(Geometry()) << ", not " << Describe(expected);
+            break;
+        case Step::Close: {
+            ASSERT_TRUE(Click(*before, ButtonCentre(step, before->width())));
+            // Until it ends the window, when shown, stays where it was.
+            std::optional<QRect> moved;
+            const bool ended = WaitUntil(
+                [&] {
+                    if (const auto now = Geometry(); now && now != expected)
+                        moved = now;
+                    return m_terminal->state() == QProcess::NotRunning ||
+                           m_terminal->waitForFinished(1);
+                },
+                kExitMs);
+            EXPECT_FALSE(moved) << "the window moved to " << Describe(moved);
+            ASSERT_TRUE(ended) << "the window is still open after ×, at " << Describe(Geometry());
+            EXPECT_EQ(m_terminal->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(m_terminal->exitCode(), 0) << TerminalLog();
+            return;
+        }
+        }
+    }
+    FAIL() << "the sequence ends without ×";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openbox, WindowManagerTest,
+    ::testing::Values(ClickSequence{"MinimiseRestoreClose",
+                                    {Step::Minimise, Step::Restore, Step::Close}},
+                      ClickSequence{"MinimiseRestoreMaximiseClose",
+                                    {Step::Minimise, Step::Restore, Step::Maximise, Step::Close}}),
+    [](const ::testing::TestParamInfo<ClickSequence>& info) {
+        return std::string(info.param.name);
+    });
+
+} // namespace
