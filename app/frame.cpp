@@ -212,6 +212,11 @@ bool TForm1::frameEvent(QObject* watched, QEvent* event) {
     }
     if (!leftPress || hit == BorderHit::None)
         return false;
+    // Only the window's uncovered area drags it: a press that a control under it passed on (the
+    // chart, a list, a label) is that control's, and a move started from it would be left to the
+    // window manager to finish at the next click.
+    if (hit == BorderHit::Caption && childAt(at) != nullptr)
+        return false;
     if (QWindow* window = windowHandle())
         m_environment.StartMoveResize(*window, BorderEdges(hit));
     return true;

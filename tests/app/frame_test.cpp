@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "chart/gp.h"
 #include "peerform.h"
 
 namespace {
@@ -63,6 +64,9 @@ TEST_F(FrameTest, CaptionButtonsKeepTheirPressesTheStripMovesAndTheBorderResizes
         {"title strip's top edge", form.Image1, {200, 1}, Click, top, 1, false, {}},
         {"title strip's left edge", form.Image1, {1, 20}, Click, left, 1, false, {}},
         {"window's bottom-right corner", &form, bottomRight, Click, corner, 1, false, {}},
+        // Presses the controls passed on used to start a move from anywhere on the screen.
+        {"navigation item (shows the chart)", form.lb[1], centre, Click, none, 1, false, {}},
+        {"main chart", form.GP1, centre, Click, none, 1, false, {}},
         {"title strip double-clicked", form.Image1, {10, 20}, DoubleClick, move, 0, false, {}},
         {"− released off it", form.simgmin3, centre, PressAndReleaseBelow, none, 0, false, {}},
         {"−", form.simgmin3, centre, Click, none, 0, true, {}},
