@@ -59,7 +59,9 @@ protected:
             // Nothing leaves the test: no browser, no program, no end of the process.
             environment.EndProcess = [this](int code) { EndedWith.push_back(code); };
             environment.OpenUrl = [this](const QString& url) { Opened.push_back(url); };
-            environment.OpenDrawingPalette = [this](TGP& chart) { PaletteCharts.push_back(&chart); };
+            environment.OpenDrawingPalette = [this](TGP& chart) {
+                PaletteCharts.push_back(&chart);
+            };
             environment.ReadInstallPath = [this](const QString& key) {
                 return InstallPaths.value(key);
             };
