@@ -3,6 +3,9 @@
 
 #include "frame.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -164,6 +167,11 @@ void TForm1::simgcloseClick() {
     m_environment.EndProcess(0);
 }
 
+bool TForm1::isBackdrop(const QWidget* widget) const {
+    const QWidget* const backdrops[] = {nullptr, Panel1, Image3, imgtitle, Panel3, Image9};
+    return std::find(std::begin(backdrops), std::end(backdrops), widget) != std::end(backdrops);
+}
+
 bool TForm1::frameEvent(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
@@ -212,10 +220,10 @@ bool TForm1::frameEvent(QObject* watched, QEvent* event) {
     }
     if (!leftPress || hit == BorderHit::None)
         return false;
-    // Only the window's uncovered area drags it: a press that a control under it passed on (the
-    // chart, a list, a label) is that control's, and a move started from it would be left to the
+    // Only the window's background drags it: a press that a control passed on (a navigation
+    // item, a list, a text) is that control's, and a move started from it would be left to the
     // window manager to finish at the next click.
-    if (hit == BorderHit::Caption && childAt(at) != nullptr)
+    if (hit == BorderHit::Caption && !isBackdrop(childAt(at)))
         return false;
     if (QWindow* window = windowHandle())
         m_environment.StartMoveResize(*window, BorderEdges(hit));

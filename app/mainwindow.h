@@ -401,6 +401,9 @@ private:
     bool quoteViewEvent(QObject* watched, QEvent* event);
     // Mouse events of the frame, navigation bar, news panel and ticker; true consumes.
     bool frameEvent(QObject* watched, QEvent* event);
+    // True for the window's own area (null) and the panels and pictures that only show its
+    // background: a press on them drags the window.
+    bool isBackdrop(const QWidget* widget) const;
     bool navigationEvent(QObject* watched, QEvent* event);
     bool newsEvent(QObject* watched, QEvent* event);
     void BuildFeedsAndFrame();

@@ -64,6 +64,14 @@ TEST_F(FrameTest, CaptionButtonsKeepTheirPressesTheStripMovesAndTheBorderResizes
         {"title strip's top edge", form.Image1, {200, 1}, Click, top, 1, false, {}},
         {"title strip's left edge", form.Image1, {1, 20}, Click, left, 1, false, {}},
         {"window's bottom-right corner", &form, bottomRight, Click, corner, 1, false, {}},
+        {"navigation row's background",
+         form.Image3,
+         {form.Image3->width() - 300, 5},
+         Click,
+         move,
+         1,
+         false,
+         {}},
         // Presses the controls passed on used to start a move from anywhere on the screen.
         {"navigation item (shows the chart)", form.lb[1], centre, Click, none, 1, false, {}},
         {"main chart", form.GP1, centre, Click, none, 1, false, {}},
@@ -89,6 +97,42 @@ TEST_F(FrameTest, CaptionButtonsKeepTheirPressesTheStripMovesAndTheBorderResizes
         EXPECT_EQ(EndedWith, c.ended);
         if (form.isMinimized())
             form.showNormal();
+    }
+    // The title picture, shown in a wide window, is background too.
+    form.resize(1700, form.height());
+    ASSERT_TRUE(form.imgtitle->isVisible());
+    const QPoint onTitle(100, 20);
+    ASSERT_EQ(form.childAt(form.imgtitle->mapTo(&form, onTitle)), form.imgtitle);
+    MovesAndResizes.clear();
+    Perform(form.imgtitle, onTitle, Click);
+    EXPECT_EQ(MovesAndResizes, move);
+}
+
+// Before the login the panel's background picture drags the window; the close picture and the
+// fields keep their presses (a press on the close picture used to start a move too).
+TEST_F(FrameTest, BeforeTheLoginTheBackgroundDragsTheWindow) {
+    TForm1& form = Form();
+    ASSERT_TRUE(form.Panel3->isVisible());
+    using enum Gesture;
+    const QList<Qt::Edges> none, move = {Qt::Edges()};
+    const struct {
+        const char* what;
+        QWidget* target;
+        QPoint at;
+        Gesture gesture;
+        QList<Qt::Edges> started;
+    } cases[] = {
+        {"background picture", form.Image9, {20, 20}, Click, move},
+        {"phone field", form.le_userphone, {5, 5}, Click, none},
+        {"close picture, released off it", form.simgclose1, {10, 10}, PressAndReleaseBelow, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MovesAndResizes.clear();
+        ASSERT_EQ(form.childAt(c.target->mapTo(&form, c.at)), c.target);
+        Perform(c.target, c.at, c.gesture);
+        EXPECT_EQ(MovesAndResizes, c.started);
+        EXPECT_TRUE(EndedWith.isEmpty());
     }
 }
 
