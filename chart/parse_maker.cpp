@@ -239,14 +239,17 @@ BarMergeStep DecideBarMerge(int period, std::optional<double> lastTime,
     if (n == 0)
         return {};
     const int m = Trunc(minuteKey);
-    const int lt = Trunc(lastTime.value_or(-10000000.0));
-    const bool wrapped =
-        laterDay || (lastTime && minutesOfDay(lt) - minutesOfDay(m) >= kWrapMinutes);
     // A 1-minute bar carries its own minute; longer bars the end of their bucket, so the minute
     // of such a bar's label is the first minute of the next bar.
     const long long label = n == 1 ? m : BarLabel(m, n);
+    const BarMergeStep append{BarMerge::Append, n == 1 ? minuteKey : static_cast<double>(label)};
+    // The first bar, whatever the key: an update would give values to some series only.
+    if (!lastTime)
+        return append;
+    const int lt = Trunc(*lastTime);
+    const bool wrapped = laterDay || minutesOfDay(lt) - minutesOfDay(m) >= kWrapMinutes;
     if (label > lt || wrapped)
-        return {BarMerge::Append, n == 1 ? minuteKey : static_cast<double>(label)};
+        return append;
     return {BarMerge::Update, 0};
 }
 

@@ -202,6 +202,9 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
         {"1 min, next minute", 1, 1005, 20130716, 1006, 20130716, BarMerge::Append, 1006},
         {"1 min, past midnight", 1, 2359, 20130716, 0, 20130717, BarMerge::Append, 0},
         {"1 min, no bar", 1, none, none, 930, 20130716, BarMerge::Append, 930},
+        // Used to update bars that were not there: some series took a value, others none.
+        {"1 min, no bar, a key below any clock", 1, none, none, -20000000, 20130716,
+         BarMerge::Append, -20000000},
         // A late quote used to append a bar before the newest: 1029, 1030, 1031, 1030.
         {"1 min bar 1031, a late quote of 1030", 1, 1031, 20261213, 1030, 20261213,
          BarMerge::Update, 0},
