@@ -90,13 +90,13 @@ bool readsAsBar(QByteArrayView line) {
 bool HoldsBarLine(QByteArrayView text) {
     // Blank lines at the end are passed over by the reader and not written to the cache.
     QList<QByteArrayView> lines = SplitLines(text);
-    while (!lines.isEmpty() && TrimBytes(lines.last()).isEmpty())
+    while (!lines.isEmpty() && isBlank(lines.last()))
         lines.removeLast();
-    if (lines.isEmpty() || TrimBytes(lines.first()).isEmpty())
+    if (lines.isEmpty() || isBlank(lines.first()))
         return false;
     bool readsBar = false;
     for (const QByteArrayView line : lines) {
-        if (TrimBytes(line).isEmpty())
+        if (isBlank(line))
             continue;
         if (!readsAsBar(line))
             return false;
@@ -231,12 +231,12 @@ BarCut BarCutOfKey(QByteArrayView key) {
 
 QByteArray MergeBars(QByteArrayView history, QByteArrayView recent, BarCut cut, bool* reaches) {
     *reaches = false;
-    if (TrimBytes(history).isEmpty())
-        return {};
     // A blank line is no bar: taken for one it would end the cut before everything.
     QList<QByteArrayView> lines = SplitLines(history);
     lines.removeIf(isBlank);
-    const BarOrderKey first = orderKeyOf(recent);
+    QList<QByteArrayView> recentLines = SplitLines(recent);
+    const bool recentHasBlanks = recentLines.removeIf(isBlank) > 0;
+    const BarOrderKey first = orderKeyOf(recentLines.value(0));
     const auto before = [&first, cut](QByteArrayView line) {
         const BarOrderKey key = orderKeyOf(line);
         if (key.Date < first.Date)
@@ -251,10 +251,9 @@ QByteArray MergeBars(QByteArrayView history, QByteArrayView recent, BarCut cut, 
     while (!lines.isEmpty() && !before(lines.last()))
         lines.removeLast();
     QByteArray merged = JoinLines(lines);
-    QList<QByteArrayView> recentLines = SplitLines(recent);
-    if (recentLines.removeIf(isBlank) == 0)
-        merged += recent;
-    else
+    if (recentHasBlanks)
         merged += JoinLines(recentLines);
+    else
+        merged += recent;
     return merged;
 }

@@ -1,8 +1,10 @@
 #include "support.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include "marketdata/asyncget.h"
@@ -415,6 +417,49 @@ TEST(TimeShareGrid, MergeBarsCutsTheHistoryAtTheFirstRecentBar) {
         bool reaches = !c.reaches;
         EXPECT_EQ(MergeBars(c.history, c.recent, c.cut, &reaches), c.merged);
         EXPECT_EQ(reaches, c.reaches);
+    }
+}
+
+// Bar texts that the format check lets into the cache, blank lines anywhere between bars, read
+// by the merge: every bar counts, no blank line does, and the result rises with each recent bar
+// once.
+TEST(TimeShareGrid, MergeBarsReadsWhatTheBarCheckAccepts) {
+    QRandomGenerator random(37);
+    const QByteArray blanks[] = {"", " ", "\t"};
+    // Bars of one day, one per 5 minutes from `from`, with a blank line between some of them.
+    const auto barText = [&](int from, int count, QList<int>* times) {
+        QByteArrayList text;
+        for (int i = 0; i < count; ++i) {
+            const int minute = from + 5 * i;
+            const int time = minute / 60 * 100 + minute % 60;
+            times->append(time);
+            text << "20261213," + QByteArray::number(time) + ",1,2,0,1,7";
+            if (i + 1 < count && random.bounded(3) == 0)
+                text << blanks[random.bounded(3)];
+        }
+        return lines(text);
+    };
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        QList<int> cached, recent;
+        const QByteArray history = barText(0, 2 + random.bounded(60), &cached);
+        // The recent bars start within the cached ones, at the latest at the last.
+        const int start = 5 * random.bounded(static_cast<int>(cached.size()));
+        const QByteArray answer = barText(start, 1 + random.bounded(30), &recent);
+        ASSERT_TRUE(HoldsBarLine(history) && HoldsBarLine(answer));
+        bool reaches = false;
+        const QByteArray merged = MergeBars(history, answer, BarCut::ByDateAndTime, &reaches);
+        ASSERT_TRUE(reaches);
+        QList<int> times;
+        for (const QByteArrayView line : SplitLines(merged)) {
+            ASSERT_FALSE(TrimBytes(line).isEmpty()) << "a blank line in the merged text";
+            times.append(FieldAt(line, 1).toInt());
+        }
+        QList<int> expected;
+        std::copy_if(cached.begin(), cached.end(), std::back_inserter(expected),
+                     [&](int t) { return t < recent.first(); });
+        expected += recent;
+        EXPECT_EQ(times, expected);
     }
 }
 
