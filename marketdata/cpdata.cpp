@@ -176,8 +176,12 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
         const QByteArrayView code = item.FieldView(0);
         if (!code.isEmpty() && code != field(0))
             continue; // a position keeps its first instrument
-        if (code.isEmpty())
+        PositionLogs& logs = logsOf(i);
+        if (code.isEmpty()) {
             clearPosition(i);
+            logs.TickLines = 0;
+            logs.MinuteDate.clear();
+        }
 
         const QByteArrayView marketType = field(33);
         const bool byVolume = marketType == "2409";
@@ -187,8 +191,13 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
             tick.reserve(line.size() + 2);
             tick += line;
             tick += "\r\n";
-            AppendCacheFile(itemCachePath(i, kTickLogFile), tick);
+            AppendCacheFile(logs.TickPath, tick);
             item.TickKey = byVolume ? tickKey.toByteArray() : item.RawLine;
+            // Shown or not, no log grows past the tick list's bound.
+            if (logs.TickLines >= 0)
+                ++logs.TickLines;
+            if (logs.TickLines < 0 || logs.TickLines > kTickLogMax)
+                boundTickLog(i, ReadItemCache(i, kTickLogFile));
         }
         item.StoredLine = item.RawLine;
         item.FieldStarts = starts;
@@ -214,18 +223,36 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
             record += last;
         }
         record += ",0,[@o]\r\n";
-        AppendCacheFile(itemCachePath(i, kMinuteLogFile), record);
+        // Yesterday's records would stay until the instrument's time-share is next built.
+        if (recordDate > logs.MinuteDate) {
+            RewriteCacheFile(logs.MinutePath, record);
+            logs.MinuteDate = recordDate;
+        } else {
+            AppendCacheFile(logs.MinutePath, record);
+        }
     }
 }
 
-const QByteArray& Tcpdata::itemCachePath(int index, int fileNumber) {
-    // The two logs are appended to on every tick: their paths are made once.
-    if (m_logPaths.empty())
-        m_logPaths.resize(2 * kMaxQuoteItems);
-    QByteArray& path = m_logPaths[2 * index + (fileNumber == kTickLogFile ? 0 : 1)];
-    if (path.isEmpty())
-        path = QFile::encodeName(ItemCachePath(index, fileNumber));
-    return path;
+Tcpdata::PositionLogs& Tcpdata::logsOf(int index) {
+    if (m_logs.empty())
+        m_logs.resize(kMaxQuoteItems);
+    PositionLogs& logs = m_logs[static_cast<size_t>(index)];
+    if (logs.TickPath.isEmpty()) {
+        logs.TickPath = QFile::encodeName(ItemCachePath(index, kTickLogFile));
+        logs.MinutePath = QFile::encodeName(ItemCachePath(index, kMinuteLogFile));
+    }
+    return logs;
+}
+
+QList<QByteArrayView> Tcpdata::boundTickLog(int index, const QByteArray& log) {
+    QList<QByteArrayView> lines = SplitLines(log);
+    PositionLogs& logs = logsOf(index);
+    if (lines.size() > kTickLogMax) {
+        lines.remove(0, kTickLogTrim);
+        RewriteCacheFile(logs.TickPath, JoinLines(lines));
+    }
+    logs.TickLines = static_cast<int>(lines.size());
+    return lines;
 }
 
 int Tcpdata::IndexOfCode(QByteArrayView code) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include "marketdata/servers.h"
@@ -105,6 +106,8 @@ public:
     void ResponseReceived(const AsyncReply& reply);
     void ParseStoredList() { ParseQuoteList(LastListAnswer); }
     // Parses a list answer into the table and appends new ticks and minute records to the cache.
+    // Every position's tick log is cut as the tick list cuts it, and its minute log holds one
+    // day's records: the first record of a later day empties it.
     void ParseQuoteList(const QByteArray& text);
     // First position 0..ItemCount-1 holding `code`, -1 when none.
     int IndexOfCode(QByteArrayView code) const;
@@ -145,12 +148,23 @@ public:
     int DayTimeShareTimeout = kDayTimeShareTimeout;
 
 private:
+    // The tick and minute logs of a position, as the poll writes them.
+    struct PositionLogs {
+        QByteArray TickPath; // encoded paths, made once: the logs are written on every tick
+        QByteArray MinutePath;
+        int TickLines = -1;    // lines of the tick log, -1 when not known
+        QByteArray MinuteDate; // date of the minute log's newest record, empty when none
+    };
+
     void clearPosition(int index) const;
-    const QByteArray& itemCachePath(int index, int fileNumber);
+    PositionLogs& logsOf(int index);
+    // The lines of `log`, the tick log of position `index`, cut as the tick list cuts them: past
+    // kTickLogMax lines the oldest kTickLogTrim go and the log is written back.
+    QList<QByteArrayView> boundTickLog(int index, const QByteArray& log);
     int indexOfName(QByteArrayView name) const;
     QString legTimeShare(const QString& name, int days);
 
     std::unique_ptr<AsyncHttpGet> m_http;
     bool m_serverClockKnown = false;
-    std::vector<QByteArray> m_logPaths; // encoded paths of the tick and minute logs
+    std::vector<PositionLogs> m_logs;
 };
