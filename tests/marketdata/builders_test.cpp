@@ -298,8 +298,8 @@ TEST(TimeShareGrid, TodayPassesOverMinuteRecordsOfAnotherDay) {
         // Used to fill today's grid from 0932 to 1500 and end on yesterday's record.
         {"yesterday's record at a later minute", lines({"d1,1500,9,9,9,9,0,[@o]"}), server},
         {"a line without a date", lines({"0931,9,9,9,9,0,[@o]"}), server},
-        {"today's record still replaces the server's minute",
-         lines({"d1,0931,9,9,9,9,0,[@o]", "d2,0931,8,8,8,8,0,[@o]"}),
+        {"today's record still replaces the server's minute, yesterday's adds none",
+         lines({"d2,0931,8,8,8,8,0,[@o]", "d1,1500,9,9,9,9,0,[@o]"}),
          lines({"d2,0930,1,1,1,1,5,1", "d2,0931,8,8,8,8,0,[@o]"})},
     };
     for (const auto& c : cases)
