@@ -197,7 +197,7 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
             if (logs.TickLines >= 0)
                 ++logs.TickLines;
             if (logs.TickLines < 0 || logs.TickLines > kTickLogMax)
-                boundTickLog(i, ReadItemCache(i, kTickLogFile));
+                cutTickLog(i, ReadItemCache(i, kTickLogFile), logs.TickLines);
         }
         item.StoredLine = item.RawLine;
         item.FieldStarts = starts;
@@ -244,15 +244,18 @@ Tcpdata::PositionLogs& Tcpdata::logsOf(int index) {
     return logs;
 }
 
-QList<QByteArrayView> Tcpdata::boundTickLog(int index, const QByteArray& log) {
-    QList<QByteArrayView> lines = SplitLines(log);
+QByteArrayView Tcpdata::cutTickLog(int index, QByteArrayView log, qsizetype lines) {
+    if (lines < 0)
+        lines = SplitLines(log).size();
     PositionLogs& logs = logsOf(index);
-    if (lines.size() > kTickLogMax) {
-        lines.remove(0, kTickLogTrim);
-        RewriteCacheFile(logs.TickPath, JoinLines(lines));
+    if (lines > kTickLogMax) {
+        // Only the lines cut are walked: on every tick the whole log would be.
+        log = log.sliced(AfterLines(log, kTickLogTrim));
+        RewriteCacheFile(logs.TickPath, log);
+        lines -= kTickLogTrim;
     }
-    logs.TickLines = static_cast<int>(lines.size());
-    return lines;
+    logs.TickLines = static_cast<int>(lines);
+    return log;
 }
 
 int Tcpdata::IndexOfCode(QByteArrayView code) const {

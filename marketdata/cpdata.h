@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include "marketdata/servers.h"
@@ -158,9 +157,10 @@ private:
 
     void clearPosition(int index) const;
     PositionLogs& logsOf(int index);
-    // The lines of `log`, the tick log of position `index`, cut as the tick list cuts them: past
-    // kTickLogMax lines the oldest kTickLogTrim go and the log is written back.
-    QList<QByteArrayView> boundTickLog(int index, const QByteArray& log);
+    // Cuts `log`, the tick log of position `index` with `lines` lines (-1 when not counted), as
+    // the tick list cuts it: past kTickLogMax lines the oldest kTickLogTrim go and the file is
+    // written back. Returns the part of `log` kept.
+    QByteArrayView cutTickLog(int index, QByteArrayView log, qsizetype lines);
     int indexOfName(QByteArrayView name) const;
     QString legTimeShare(const QString& name, int days);
 

@@ -55,7 +55,7 @@ QString Tcpdata::GetTickList(const QString& code) {
     if (index < 0)
         return {};
     const QByteArray log = ReadItemCache(index, kTickLogFile);
-    const QList<QByteArrayView> lines = boundTickLog(index, log);
+    const QList<QByteArrayView> lines = SplitLines(cutTickLog(index, log, -1));
     if (lines.size() >= kTickLogServed)
         return ToText(JoinLines(lines));
     const QByteArray marketType = Items[index].QuoteFields(33);
