@@ -125,6 +125,16 @@ void Tcpdata::ResponseReceived(const AsyncReply& reply) {
     }
 }
 
+double Tcpdata::serverClockNow() {
+    const double local = LocalClock();
+    if (!m_clockBaseSeen || ServerTime != m_clockBase) {
+        m_clockBase = ServerTime;
+        m_localAtClockBase = local;
+        m_clockBaseSeen = true;
+    }
+    return ServerTime + qMax(0.0, local - m_localAtClockBase);
+}
+
 void Tcpdata::clearPosition(int index) const {
     for (int n = kFirstClearedFile; n <= kLastClearedFile; ++n)
         EmptyCacheFile(ItemCachePath(index, n));
@@ -210,8 +220,8 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
             return; // not a valid time: the parse ends here
         item.MinuteKey = QByteArray::number(*key);
         if (recordDate.isEmpty())
-            recordDate =
-                ToBytes(FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(ServerTime)));
+            recordDate = ToBytes(
+                FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(serverClockNow())));
         const QByteArrayView last = field(4);
         QByteArray record;
         record.reserve(recordDate.size() + item.MinuteKey.size() + 4 * (last.size() + 1) + 12);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include "marketdata/servers.h"
+#include "platform/daytime.h"
 
 class AsyncHttpGet;
 struct AsyncReply;
@@ -89,7 +91,7 @@ public:
     QString DataServerB;
     std::vector<QuoteItem> Items; // kMaxQuoteItems positions
     int ItemCount = 0;            // lines of the last parsed list answer (at most the capacity)
-    QString ServerDate;           // yyyymmdd of ServerTime; empty until the first blocking answer
+    QString ServerDate;           // yyyymmdd of the server clock; empty until first set
     QByteArray LastListAnswer;    // the last "/listgjs" answer, decoded
     QByteArray LastParsedList;    // the text last given to ParseQuoteList
     double PrevServerTime = 0;    // server clock of the previous blocking answer (days)
@@ -145,6 +147,9 @@ public:
     // Time-outs the builders use; tests shorten them.
     int TickListTimeout = kTickListTimeout;
     int DayTimeShareTimeout = kDayTimeShareTimeout;
+    // The local clock (days) that moves the server clock on between blocking answers; tests
+    // replace it.
+    std::function<double()> LocalClock = NowDays;
 
 private:
     // The tick and minute logs of a position, as the poll writes them.
@@ -155,6 +160,10 @@ private:
         QByteArray MinuteDate; // date of the minute log's newest record, empty when none
     };
 
+    // ServerTime moved on by the local clock since a blocking answer set it (or since it was
+    // first seen with its value), which dates the minute records and today's grid: a long run
+    // may make no blocking request for days.
+    double serverClockNow();
     void clearPosition(int index) const;
     PositionLogs& logsOf(int index);
     // Cuts `log`, the tick log of position `index` with `lines` lines (-1 when not counted), as
@@ -166,5 +175,8 @@ private:
 
     std::unique_ptr<AsyncHttpGet> m_http;
     bool m_serverClockKnown = false;
+    double m_clockBase = 0; // ServerTime as serverClockNow last saw it, and the local clock then
+    double m_localAtClockBase = 0;
+    bool m_clockBaseSeen = false;
     std::vector<PositionLogs> m_logs;
 };

@@ -82,7 +82,7 @@ QString Tcpdata::GetTodayTimeShare(const QString& code) {
     const qsizetype dash = code.indexOf(QLatin1Char('-'));
     if (dash >= 0)
         return GetSpreadTimeShare(code.left(dash), code.mid(dash + 1, kMaxSpreadLegText), 1);
-    ServerDate = FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(ServerTime));
+    ServerDate = FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(serverClockNow()));
     const int index = IndexOfCode(ToBytes(code));
     if (index < 0)
         return {};

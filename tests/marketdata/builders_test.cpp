@@ -580,7 +580,10 @@ TEST_F(StoreWithPeer, YesterdaysQuotesStayOutOfTodaysTimeShare) {
     const QDate d(2026, 12, 12);
     QByteArrayList current = {QuoteLineOf("GOLD", "1285.5", "10:15:30", "24"),
                               QuoteLineOf("AuTD", "262.1", "10:15:30", "2409"),
-                              QuoteLineOf("EURUSD", "1.3", "10:15:30", "24")};
+                              QuoteLineOf("EURUSD", "1.3", "10:15:30", "24"),
+                              QuoteLineOf("SILVER", "19.5", "10:15:30", "24")};
+    double local = 46000;
+    store.LocalClock = [&local] { return local; };
     const auto quote = [&](int index, const QByteArray& price, const QByteArray& time) {
         current[index] = QuoteLineOf(store.Items[index].QuoteFields(0), price, time, "24");
         store.ParseQuoteList(lines(current));
@@ -600,12 +603,17 @@ TEST_F(StoreWithPeer, YesterdaysQuotesStayOutOfTodaysTimeShare) {
                             ",0,[@o]";
 
     // Each row its own instrument: the time-share as the chart asks for it, and the two-day grid
-    // after yesterday's day file (whose lines are yesterday's by right).
+    // after yesterday's day file (whose lines are yesterday's by right); the day passes on the
+    // server clock of a blocking answer, or on the local clock alone (no blocking answer since
+    // yesterday: the records and the grid used to keep yesterday's date).
     const struct {
         const char* name;
         int index;
         int days;
-    } readers[] = {{"today's time-share", 0, 1}, {"the two-day grid", 2, 2}};
+        bool byLocalClock;
+    } readers[] = {{"today's time-share", 0, 1, false},
+                   {"today's time-share, no answer since yesterday", 3, 1, true},
+                   {"the two-day grid", 2, 2, false}};
     for (const auto& r : readers) {
         SCOPED_TRACE(r.name);
         const QString code = ToText(store.Items[r.index].QuoteFields(0));
@@ -619,11 +627,15 @@ TEST_F(StoreWithPeer, YesterdaysQuotesStayOutOfTodaysTimeShare) {
             return JoinLines(rows.mid(earlier));
         };
 
+        local = 46000;
         store.ServerTime = DateTimeToDays(QDateTime(d, QTime(10, 0)));
         for (int m = 0; m <= 5; ++m)
             quote(r.index, "25" + QByteArray::number(m) + ".40",
                   "10:0" + QByteArray::number(m) + ":30");
-        store.ServerTime = DateTimeToDays(QDateTime(d.addDays(1), QTime(10, 30)));
+        if (r.byLocalClock)
+            local += 1 + 30.0 / (24 * 60);
+        else
+            store.ServerTime = DateTimeToDays(QDateTime(d.addDays(1), QTime(10, 30)));
         EXPECT_TRUE(todayPart().isEmpty()); // the day's text is fetched
         ASSERT_TRUE(WaitFor([&] { return !store.Items[r.index].TodayTimeShare.isEmpty(); }));
         for (int call = 0; call < 2; ++call) {

@@ -223,20 +223,24 @@ TEST_F(QuoteListTest, GetQuoteLinesReturnsKnownCodesInTheOrderAsked) {
 TEST_F(QuoteListTest, EveryPositionsLogsStayBoundedAcrossTheDayRoll) {
     // 30 instruments polled every 2 seconds for 100 minutes across the day roll, every line
     // changed each time; a chart shows C0 and reads its tick list and time-share every 20 seconds.
-    // Only the shown instrument's logs used to be cut or emptied: every other tick log reached
-    // 3000 lines, and every other minute log kept yesterday's 1500 records into today.
+    // The server clock was read once, before: no blocking request crosses the roll. Only the
+    // shown instrument's logs used to be cut or emptied: every other tick log reached 3000 lines,
+    // and every minute log dated today's records by yesterday's server clock.
     constexpr int kInstruments = 30;
     constexpr int kPolls = 3000;
-    constexpr int kRollPoll = 1500; // 23:10 + 50 minutes
-    const QDateTime start(QDate(2026, 12, 12), QTime(23, 10));
+    constexpr int kRollPoll = 1500; // 23:10:01 + 50 minutes
+    const QDateTime start(QDate(2026, 12, 12), QTime(23, 10, 1));
     const QByteArray types[] = {"24", "2409", "2407"};
     std::vector<QByteArrayList> sent(kInstruments);
     // Lines of each log, as read last.
     QByteArray read;
     const auto minuteRecords = [&](int i) { return SplitLines(read = minuteLog(i)); };
+    store.ServerTime = DateTimeToDays(start);
+    double local = 46000.25; // the local clock runs on its own day
+    store.LocalClock = [&local] { return local; };
     for (int poll = 0; poll < kPolls; ++poll) {
         const QDateTime now = start.addSecs(2 * poll);
-        store.ServerTime = DateTimeToDays(now);
+        local = 46000.25 + 2.0 * poll / 86400;
         QByteArrayList lines;
         for (int i = 0; i < kInstruments; ++i) {
             lines << QuoteLineOf("C" + QByteArray::number(i),
