@@ -293,8 +293,7 @@ TEST(TimeShareGrid, TodayPassesOverMinuteRecordsOfAnotherDay) {
         QByteArray kept;
     } cases[] = {
         // Used to replace today's 0931 with yesterday's price.
-        {"yesterday's record at one of today's minutes", lines({"d1,0931,9,9,9,9,0,[@o]"}),
-         server},
+        {"yesterday's record at one of today's minutes", lines({"d1,0931,9,9,9,9,0,[@o]"}), server},
         // Used to fill today's grid from 0932 to 1500 and end on yesterday's record.
         {"yesterday's record at a later minute", lines({"d1,1500,9,9,9,9,0,[@o]"}), server},
         {"a line without a date", lines({"0931,9,9,9,9,0,[@o]"}), server},
@@ -599,8 +598,7 @@ TEST_F(StoreWithPeer, YesterdaysQuotesStayOutOfTodaysTimeShare) {
     QByteArrayList withQuotes = served.mid(0, served.size() - 1);
     for (int m = 0; m <= 5; ++m)
         withQuotes[2 + m] = "20261213,100" + QByteArray::number(m) + "," +
-                            QByteArrayList(4, "102." + QByteArray::number(m)).join(',') +
-                            ",0,[@o]";
+                            QByteArrayList(4, "102." + QByteArray::number(m)).join(',') + ",0,[@o]";
 
     // Each row its own instrument: the time-share as the chart asks for it, and the two-day grid
     // after yesterday's day file (whose lines are yesterday's by right); the day passes on the
