@@ -125,16 +125,6 @@ void Tcpdata::ResponseReceived(const AsyncReply& reply) {
     }
 }
 
-double Tcpdata::serverClockNow() {
-    const double local = LocalClock();
-    if (!m_clockBaseSeen || ServerTime != m_clockBase) {
-        m_clockBase = ServerTime;
-        m_localAtClockBase = local;
-        m_clockBaseSeen = true;
-    }
-    return ServerTime + qMax(0.0, local - m_localAtClockBase);
-}
-
 void Tcpdata::clearPosition(int index) const {
     for (int n = kFirstClearedFile; n <= kLastClearedFile; ++n)
         EmptyCacheFile(ItemCachePath(index, n));
@@ -233,7 +223,8 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
             record += last;
         }
         record += ",0,[@o]\r\n";
-        // Yesterday's records would stay until the instrument's time-share is next built.
+        // A record of a later day empties the log first: yesterday's records would stay until
+        // the instrument's time-share is next built, a day or never.
         if (recordDate > logs.MinuteDate) {
             RewriteCacheFile(logs.MinutePath, record);
             logs.MinuteDate = recordDate;
@@ -241,6 +232,16 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
             AppendCacheFile(logs.MinutePath, record);
         }
     }
+}
+
+double Tcpdata::serverClockNow() {
+    const double local = LocalClock();
+    if (!m_clockBaseSeen || ServerTime != m_clockBase) {
+        m_clockBase = ServerTime;
+        m_localAtClockBase = local;
+        m_clockBaseSeen = true;
+    }
+    return ServerTime + qMax(0.0, local - m_localAtClockBase);
 }
 
 Tcpdata::PositionLogs& Tcpdata::logsOf(int index) {
@@ -259,7 +260,7 @@ QByteArrayView Tcpdata::cutTickLog(int index, QByteArrayView log, qsizetype line
         lines = SplitLines(log).size();
     PositionLogs& logs = logsOf(index);
     if (lines > kTickLogMax) {
-        // Only the lines cut are walked: on every tick the whole log would be.
+        // Only the dropped lines are walked: the poll keeps the count.
         log = log.sliced(AfterLines(log, kTickLogTrim));
         RewriteCacheFile(logs.TickPath, log);
         lines -= kTickLogTrim;
