@@ -44,7 +44,7 @@ void TGP::RefreshQuote() {
         // The store's polls failed and answer again: the data shown misses the minutes of the
         // break and holds the bars beside it as the last quotes left them, so it is asked again.
         if (host != nullptr && host->DataStore().FeedResumptions != m_resumptionsSeen)
-            RequestData();
+            askDataAgain();
         if (!ShowFs && AsciiUpper(KLineData->GetSource()).contains(QStringLiteral("TECHNAME=*")))
             LoadSignals();
         else

@@ -129,7 +129,12 @@ void TGP::askForNewDay(double minuteKey) {
         return;
     m_newDayAsked = TradeDay;
     m_newDayAskedMinute = minuteKey;
-    RequestData();
+    askDataAgain();
+}
+
+void TGP::askDataAgain() {
+    // The quote being read goes on whether or not the request could be posted.
+    Guarded([this] { RequestData(); });
 }
 
 void TGP::requestStockKLine() {
