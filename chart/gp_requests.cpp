@@ -4,15 +4,11 @@
 
 #include "chart/chartrequests.h"
 #include "chart/gp.h"
-#include "chart/parse_feed.h"
 #include "chart/parse_public.h"
-#include "chart/parse_text.h"
 #include "chart/timeshareformulas.h"
 #include "marketdata/asyncget.h"
 #include "marketdata/imgss.h"
 #include "marketdata/indyhttp.h"
-#include "marketdata/records.h"
-#include "marketdata/textlines.h"
 #include "marketdata/timeshare.h"
 #include "platform/messagesink.h"
 
@@ -39,16 +35,6 @@ bool HoldsPublicSeries(ReplyRoute route, QByteArrayView body) {
     default:
         return false;
     }
-}
-
-// True when the answer's first line is a time-share record of a later day than `shownDay`: even
-// a lone minute 0, which stores no minute, starts that day in place of the one shown.
-bool OpensLaterDay(QByteArrayView body, std::optional<double> shownDay) {
-    const QList<QByteArrayView> lines = SplitLines(body);
-    if (!shownDay || lines.isEmpty() || !IsTimeShareRecord(lines.first()))
-        return false;
-    const std::optional<double> day = TryNumber(FieldAt(lines.first(), 0));
-    return day && *day > *shownDay;
 }
 
 } // namespace
@@ -121,8 +107,8 @@ void TGP::RequestData() {
 }
 
 void TGP::askForNewDay(double minuteKey) {
-    // An answer that brought no minute of the new day (none came, or the server had none yet) is
-    // asked again at the next minute.
+    // An answer that brought no minute of the new day (none came, or the server holds only the
+    // running minute 0, which the walk does not store) is asked again at the next minute.
     if (TradeDay == m_newDayAsked && minuteKey == m_newDayAskedMinute)
         return;
     if (HttpClient->IsPending(SplitRequestUrl(MakerTimeShareUrl(FsServer, StkLabel, {})).FileName))
@@ -241,10 +227,8 @@ void TGP::QuoteDataReceived(const AsyncReply& reply) {
         return;
     case ReplyRoute::MakerTimeShare:
         // An answer the walk stores no minute from (its first line is none, or a lone minute 0)
-        // stays untagged and replaces nothing shown, unless it starts a later day.
-        if (reply.Ok &&
-            (HoldsTimeShareLine(reply.Body) ||
-             OpensLaterDay(reply.Body, LastStoredValue(*FsPricePane, QStringLiteral("date")))))
+        // stays untagged and replaces nothing shown.
+        if (reply.Ok && HoldsTimeShareLine(reply.Body))
             body = d.Tag + kCrLf + body;
         ParseServerData(body, StkLabel);
         RefreshQuote();

@@ -137,8 +137,9 @@ struct DayRoll {
 };
 
 const DayRoll kDayRolls[] = {
-    // 08:00 in Beijing, the maker's day roll: its first answer holds a lone minute 0.
-    {"24 across 08:00", "USDJPY", kNextDay - 30, kNextDay + 30, kNextDay + 90, Answer::AtOnce, 1},
+    // 08:00 in Beijing, the maker's day roll. The first answer holds the running minute 0 alone,
+    // which the walk stores nothing from: the next minute asks again.
+    {"24 across 08:00", "USDJPY", kNextDay - 30, kNextDay + 30, kNextDay + 90, Answer::AtOnce, 2},
     {"24 across 08:00, answered a minute later", "USDJPY", kNextDay - 30, kNextDay + 30,
      kNextDay + 90, Answer::AMinuteLater, 1},
     // The exchange's 09:00 open (0100 on the time-share's grid).
@@ -146,7 +147,6 @@ const DayRoll kDayRolls[] = {
      Answer::AtOnce, 1},
     {"2409 across the 09:00 open, answered a minute later", "AuTD", kNextDay + 3570,
      kNextDay + 3630, kNextDay + 3690, Answer::AMinuteLater, 1},
-    // An answer without the new day is asked again at the next minute.
     {"24 across 08:00, the first answer fails", "USDJPY", kNextDay - 30, kNextDay + 30,
      kNextDay + 90, Answer::FailsFirst, 2},
 };
@@ -186,6 +186,9 @@ TEST_F(CatchUp, ATimeShareLeftOpenAcrossTheDayRollShowsTheNewDay) {
         if (c.answer != Answer::AMinuteLater) {
             const QString file = QString::fromStdString(path("fs")).chopped(1);
             ASSERT_TRUE(WaitFor([&] { return !chart->HttpClient->IsPending(file); }));
+            // An answer without a minute of D+1 leaves D as it was.
+            if (c.requests > 1)
+                dayUnchanged();
         }
 
         serveAt(c.second);
