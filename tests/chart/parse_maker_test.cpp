@@ -289,9 +289,10 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
 }
 
 TEST(KeyInBarClock, ForwardByTheDisplayShiftWithinTheDay) {
+    // 4000: a key of a day or more is taken within the day before the shift.
     const std::pair<double, double> cases[] = {
-        {730, 1530}, {0, 800},    {1559, 2359}, {1600, 0},
-        {1710, 110}, {2359, 759}, {-1, -1},     {1e20, 1e20},
+        {730, 1530}, {0, 800}, {1559, 2359}, {1600, 0}, {1710, 110},
+        {2359, 759}, {-1, -1}, {1e20, 1e20}, {4000, 0},
     };
     for (const auto& [key, shown] : cases)
         EXPECT_EQ(KeyInBarClock(key), shown) << key;
