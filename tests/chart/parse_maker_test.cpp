@@ -214,6 +214,8 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
         // Used to merge into the previous day's bar of the same minute.
         {"1 min, same minute of a later day", 1, 1005, 20130716, 1005, 20130717, BarMerge::Append,
          1005},
+        // The first bar carries its bucket's end, so the bucket's next quote updates it.
+        {"5 min, no bar", 2, none, none, 931, 20130716, BarMerge::Append, 935},
         {"5 min, inside the bar", 2, 1005, 20130716, 1003, 20130716, BarMerge::Update, 0},
         // A bar labelled 1005 covers 1000 to 1004: its label's minute starts the next bar.
         {"5 min, the minute of the bar's label", 2, 1005, 20130716, 1005, 20130716,
@@ -287,9 +289,10 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
 }
 
 TEST(KeyInBarClock, ForwardByTheDisplayShiftWithinTheDay) {
+    // 4000: a key of a day or more is taken within the day before the shift.
     const std::pair<double, double> cases[] = {
-        {730, 1530}, {0, 800},    {1559, 2359}, {1600, 0},
-        {1710, 110}, {2359, 759}, {-1, -1},     {1e20, 1e20},
+        {730, 1530}, {0, 800}, {1559, 2359}, {1600, 0}, {1710, 110},
+        {2359, 759}, {-1, -1}, {1e20, 1e20}, {4000, 0},
     };
     for (const auto& [key, shown] : cases)
         EXPECT_EQ(KeyInBarClock(key), shown) << key;
