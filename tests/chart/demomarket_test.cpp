@@ -387,10 +387,13 @@ TEST_F(DemoMarket, AReopenAfterTheNextOpenShowsWhatTheLiveChartShowed) {
             ASSERT_GT(shown.size(), 100u);
             ASSERT_GT(reopened.size(), 100u);
             const size_t n = std::min(shown.size(), reopened.size());
-            EXPECT_TRUE(std::equal(shown.end() - static_cast<long>(n), shown.end(),
-                                   reopened.end() - static_cast<long>(n)))
-                << "newest shown " << shown.back()[0] << ' ' << shown.back()[1] << ", reopened "
-                << reopened.back()[0] << ' ' << reopened.back()[1];
+            const auto [shownBar, servedBar] =
+                std::mismatch(shown.end() - static_cast<long>(n), shown.end(),
+                              reopened.end() - static_cast<long>(n));
+            EXPECT_TRUE(shownBar == shown.end())
+                << "shown " << (*shownBar)[0] << ' ' << (*shownBar)[1] << " close "
+                << (*shownBar)[5] << ", reopened " << (*servedBar)[0] << ' ' << (*servedBar)[1]
+                << " close " << (*servedBar)[5];
         }
     }
 }

@@ -126,7 +126,7 @@ TEST(DemoMarketCalendar, WhatADayShowedIsItsHistoryAfterTheNextOpen) {
         EXPECT_EQ(quote[3], shownQuote[4]);
         EXPECT_EQ(quote[2], shownQuote[4]);
         // The day's time-share is the one shown.
-        EXPECT_EQ(market.DayTimeShare(seam.code, day), shownMinutes);
+        EXPECT_TRUE(market.DayTimeShare(seam.code, day) == shownMinutes) << day;
         for (size_t p = 0; p < std::size(periods); ++p) {
             SCOPED_TRACE(periods[p]);
             const std::vector<Fields> bars = Rows(market.Bars(seam.code, periods[p], 400));
