@@ -12,6 +12,7 @@
 #include "chart/gp.h"
 #include "chart/parse_feed.h"
 #include "marketdata/gplist.h"
+#include "marketdata/gplistfixtures.h"
 #include "peerform.h"
 
 namespace {
@@ -194,19 +195,15 @@ struct GoldDay {
 };
 
 std::string goldListLine(const GoldDay& day) {
-    QList<QByteArray> f(34, "0");
-    f[0] = "GOLD";
-    f[1] = "现货黄金";
-    f[2] = day.last;
-    f[3] = day.prevClose;
-    f[4] = day.last;
-    f[5] = day.last;
-    f[6] = day.last;
-    f[7] = day.prevClose;
-    f[31] = day.date;
-    f[32] = day.time;
-    f[33] = "24";
-    return QByteArray(f.join(',') + "\r\n").toStdString();
+    const QString last = QString::fromLatin1(day.last);
+    QStringList f =
+        quoteLine({QStringLiteral("GOLD"), QStringLiteral("现货黄金"), last,
+                   QString::fromLatin1(day.prevClose), last, last, last, QStringLiteral("24")})
+            .split(QLatin1Char(','));
+    f[31] = QString::fromLatin1(day.date);
+    f[32] = QString::fromLatin1(day.time);
+    f.removeLast(); // the store adds the minute key
+    return QString(f.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toStdString();
 }
 
 const GoldDay kBeforeRoll{"1280.2", "1283.0", "2026-12-13", "23:59:50",
