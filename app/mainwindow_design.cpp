@@ -385,10 +385,11 @@ void TForm1::BuildFeedsAndFrame() {
         return consumed;
     });
     m_frameHook = hook;
-    QWidget* const watched[] = {this,  Image1, simgmin3, simgmax2, simgclose, simgclose1, Panel3,
-                                Image7, Image13, btlb1, btlb2, btlb3, btlb4, btlb5, btlb6, btlb8,
-                                lfl1, hb_1, hb_1b, Label7, Label4, Label5, nb_1b, nb_1s, nb_2b,
-                                nb_2s, nb_3b, nb_3s, buttom_news};
+    QWidget* const watched[] = {this,   Image1, simgmin3, simgmax2, simgclose,  simgclose1,
+                                Panel3, Image7, Image13,  btlb1,    btlb2,      btlb3,
+                                btlb4,  btlb5,  btlb6,    btlb8,    lfl1,       hb_1,
+                                hb_1b,  Label7, Label4,   Label5,   nb_1b,      nb_1s,
+                                nb_2b,  nb_2s,  nb_3b,    nb_3s,    buttom_news};
     for (QWidget* widget : watched)
         widget->installEventFilter(hook);
     for (QLabel* item : lb)

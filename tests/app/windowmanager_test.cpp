@@ -352,9 +352,9 @@ protected:
     // move waits for any change of the pointer's place, for ever when it is there already: a
     // step beside it goes first.
     static QStringList MoveTo(QPoint screen) {
-        return {QStringLiteral("mousemove"),  QString::number(screen.x() + 1),
-                QString::number(screen.y()),  QStringLiteral("mousemove"),
-                QStringLiteral("--sync"),     QString::number(screen.x()),
+        return {QStringLiteral("mousemove"), QString::number(screen.x() + 1),
+                QString::number(screen.y()), QStringLiteral("mousemove"),
+                QStringLiteral("--sync"),    QString::number(screen.x()),
                 QString::number(screen.y())};
     }
     // A click of `button` (1 left, 3 right) at `at` in the window's coordinates; the window is
@@ -400,8 +400,8 @@ protected:
     bool m_logIn = true;
 };
 
-class WindowManagerTest : public OpenboxTest, public ::testing::WithParamInterface<ClickSequence> {
-};
+class WindowManagerTest : public OpenboxTest,
+                          public ::testing::WithParamInterface<ClickSequence> {};
 
 TEST_P(WindowManagerTest, CaptionButtonsAfterAMinimiseAndRestoreActAtTheFirstClick) {
     // Each button's press used to start a move the window manager kept while the window was
@@ -465,15 +465,14 @@ TEST_P(WindowManagerTest, CaptionButtonsAfterAMinimiseAndRestoreActAtTheFirstCli
 
 INSTANTIATE_TEST_SUITE_P(
     Openbox, WindowManagerTest,
-    ::testing::Values(ClickSequence{"MinimiseRestoreClose",
-                                    {Step::Minimise, Step::Restore, Step::Close}},
-                      ClickSequence{"MinimiseRestoreMaximiseClose",
-                                    {Step::Minimise, Step::Restore, Step::Maximise, Step::Close}},
-                      // The title strip drags the window, maximised (and back, so that its
-                      // buttons are on the screen again) and restored.
-                      ClickSequence{"DragDragBackMaximiseDragClose",
-                                    {Step::Drag, Step::DragBack, Step::Maximise, Step::Drag,
-                                     Step::Close}}),
+    ::testing::Values(
+        ClickSequence{"MinimiseRestoreClose", {Step::Minimise, Step::Restore, Step::Close}},
+        ClickSequence{"MinimiseRestoreMaximiseClose",
+                      {Step::Minimise, Step::Restore, Step::Maximise, Step::Close}},
+        // The title strip drags the window, maximised (and back, so that its buttons are on the
+        // screen again) and restored.
+        ClickSequence{"DragDragBackMaximiseDragClose",
+                      {Step::Drag, Step::DragBack, Step::Maximise, Step::Drag, Step::Close}}),
     [](const ::testing::TestParamInfo<ClickSequence>& info) {
         return std::string(info.param.name);
     });
@@ -558,8 +557,8 @@ TEST_F(OpenboxTest, TheDrawingPaletteStaysAboveTheMaximisedWindow) {
         QThread::msleep(kSettledMs);
         const QImage shot = Screenshot(QString::fromLatin1(moment.when).replace(u' ', u'-'));
         ASSERT_FALSE(shot.isNull());
-        EXPECT_GT(LightShare(shot, *face), 0.5) << "the palette at " << Describe(face)
-                                                << " does not show";
+        EXPECT_GT(LightShare(shot, *face), 0.5)
+            << "the palette at " << Describe(face) << " does not show";
         EXPECT_EQ(Describe(Geometry()), Describe(window));
     }
 }
