@@ -155,6 +155,6 @@ private:
 
     std::unique_ptr<AsyncHttpGet> m_http;
     bool m_serverClockKnown = false;
-    bool m_listFailing = false; // the last quote-list poll was not taken
+    bool m_listFailing = false;         // the last quote-list poll was not taken
     std::vector<QByteArray> m_logPaths; // encoded paths of the tick and minute logs
 };

@@ -81,7 +81,8 @@ protected:
             m_peer.AddRule(peer::Serve(path + "fs?", m_market.TodayTimeShare(code)));
             m_peer.AddRule(peer::Serve("/" + code + "/nowmx20", m_market.RecentTicks(code, 20)));
             for (const std::string suffix : {"m1", "h1"}) {
-                m_peer.AddRule(peer::Serve(path + suffix + "min?", m_market.Bars(code, suffix, 120)));
+                m_peer.AddRule(
+                    peer::Serve(path + suffix + "min?", m_market.Bars(code, suffix, 120)));
                 m_peer.AddRule(peer::Serve(path + suffix + "?", m_market.Bars(code, suffix, 400)));
             }
         }
@@ -312,9 +313,10 @@ TEST_F(CatchUp, AChartAsksForItsDataAgainOnceTheFeedIsBackAfterABreak) {
                              : m_market.Bars(m_code, minutes ? "m1" : "h1", 120));
         const size_t n = served.size();
         const std::vector<std::pair<const char*, int>> fields =
-            c.timeShare ? std::vector<std::pair<const char*, int>>{{"date", 0}, {"time", 1}, {"close", 5}}
-                        : std::vector<std::pair<const char*, int>>{
-                              {"date", 0}, {"time", 1}, {"open", 2}, {"high", 3}, {"low", 4}, {"close", 5}};
+            c.timeShare
+                ? std::vector<std::pair<const char*, int>>{{"date", 0}, {"time", 1}, {"close", 5}}
+                : std::vector<std::pair<const char*, int>>{{"date", 0}, {"time", 1}, {"open", 2},
+                                                           {"high", 3}, {"low", 4},  {"close", 5}};
         const auto same = [&] {
             for (const auto& [name, k] : fields)
                 if (Series(shown, name, c.timeShare ? 0 : n) != Column(served, k))
