@@ -135,6 +135,14 @@ void TGP::parseMakerQuote(const QList<QByteArray>& f, const QString& code) {
 
 void TGP::mergeQuoteIntoSeries(double minuteKey, double last) {
     if (ShowFs) {
+        // A quote of a later trading day has no point in the series shown: that day's minutes
+        // and reference come with the time-share asked for again.
+        const std::optional<double> shownDay =
+            LastStoredValue(*FsPricePane, QStringLiteral("date"));
+        if (shownDay && TradeDay > *shownDay) {
+            askForNewDay(minuteKey);
+            return;
+        }
         const double lastTime =
             LastStoredValue(*FsPricePane, QStringLiteral("time")).value_or(TGS::NoValue);
         const bool append = minuteKey > lastTime;

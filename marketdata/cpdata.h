@@ -94,6 +94,9 @@ public:
     QByteArray LastParsedList;    // the text last given to ParseQuoteList
     double PrevServerTime = 0;    // server clock of the previous blocking answer (days)
     double ServerTime = 0;        // server clock of the last blocking answer, or local time
+    // Times the quote-list polls answered again after failing (no answer, an error status or a
+    // text that is no list); a reader that saw a lower count knows the feed had a break.
+    int FeedResumptions = 0;
 
     // Sends "/listgjs?date=<yymmddhhnnss>" to the current list server.
     void RequestQuoteList();
@@ -152,5 +155,6 @@ private:
 
     std::unique_ptr<AsyncHttpGet> m_http;
     bool m_serverClockKnown = false;
+    bool m_listFailing = false;         // the last quote-list poll was not taken
     std::vector<QByteArray> m_logPaths; // encoded paths of the tick and minute logs
 };

@@ -265,7 +265,14 @@ protected:
 TEST_F(QuoteViewRollTest, SmallChartsLeftOpenTakeTodaysPreviousClose) {
     LogInBeforeTheRoll();
     Roll();
-    ASSERT_TRUE(WaitFor([&] { return Mini().BoardInfo.PrevClosePrice == 1283.0F; }, 10000));
+    // The new day's first quote changes no minute of yesterday: the chart asks for its
+    // time-share again, whose answer replaces yesterday's minutes.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return Mini().BoardInfo.PrevClosePrice == 1283.0F &&
+                   LastStoredValue(*Mini().FsPricePane, QStringLiteral("date")) == 20261214;
+        },
+        10000));
     ExpectTodaysReference();
 }
 
