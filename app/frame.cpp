@@ -182,17 +182,21 @@ bool TForm1::frameEvent(QObject* watched, QEvent* event) {
     const bool leftPress = type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton;
     const bool leftRelease =
         type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton;
-    // The caption buttons keep their presses and double-clicks: passed on, they would reach the
-    // window's hit test below and start a move, which the window manager keeps pending while the
-    // window is minimised and finishes at the next click.
-    if (watched == simgmin3 || watched == simgmax2 || watched == simgclose) {
+    // The caption buttons and the login panel's close picture keep their presses and
+    // double-clicks: passed on, they would reach the window's hit test below and start a move,
+    // which the window manager keeps pending while the window is minimised and finishes at the
+    // next click. Only a left release on the button itself is its click.
+    if (watched == simgmin3 || watched == simgmax2 || watched == simgclose ||
+        watched == simgclose1) {
         if (leftRelease && widget->rect().contains(mouse->position().toPoint())) {
             if (watched == simgmin3)
                 simgmin3Click();
             else if (watched == simgmax2)
                 simgmax2Click();
-            else
+            else if (watched == simgclose)
                 simgcloseClick();
+            else
+                simgclose1Click();
         }
         return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     }

@@ -171,7 +171,6 @@ void TForm1::BuildLoginPanel() {
     Label3 = Text(Panel3, QString(), QRect(), 13, QColor(0xF3, 0xD3, 0x8C));
     simgclose1 = Picture(Panel3, "login_close", QRect(0, 0, 20, 20));
     simgclose1->setCursor(Qt::PointingHandCursor);
-    simgclose1->installEventFilter(this);
     Panel3->SetAfterRealign([this] { LayoutLoginPanel(); });
 
     // The password field also takes the verification code: both are masked.
@@ -386,10 +385,11 @@ void TForm1::BuildFeedsAndFrame() {
         return consumed;
     });
     m_frameHook = hook;
-    QWidget* const watched[] = {this,  Image1, simgmin3, simgmax2, simgclose, Panel3, Image7,
-                                Image13, btlb1, btlb2, btlb3, btlb4, btlb5, btlb6, btlb8, lfl1,
-                                hb_1, hb_1b, Label7, Label4, Label5, nb_1b, nb_1s, nb_2b, nb_2s,
-                                nb_3b, nb_3s, buttom_news};
+    QWidget* const watched[] = {this,   Image1, simgmin3, simgmax2, simgclose,  simgclose1,
+                                Panel3, Image7, Image13,  btlb1,    btlb2,      btlb3,
+                                btlb4,  btlb5,  btlb6,    btlb8,    lfl1,       hb_1,
+                                hb_1b,  Label7, Label4,   Label5,   nb_1b,      nb_1s,
+                                nb_2b,  nb_2s,  nb_3b,    nb_3s,    buttom_news};
     for (QWidget* widget : watched)
         widget->installEventFilter(hook);
     for (QLabel* item : lb)
@@ -406,11 +406,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pkmenu) {
         if (event->type() == QEvent::Leave)
             Guarded([this] { pkmenu->hide(); });
-        return false;
-    }
-    if (watched == simgclose1) {
-        if (event->type() == QEvent::MouseButtonRelease)
-            Guarded([this] { simgclose1Click(); });
         return false;
     }
     return AlignPanel::eventFilter(watched, event);

@@ -119,15 +119,14 @@ std::function<bool(const QString&, const QString&)> DefaultStartProgram() {
 
 std::function<void(TGP&)> DefaultOpenDrawingPalette() {
     return [](TGP& chart) {
-        // One tool window for the program, acting on the chart it was last opened over; it has
-        // no owner and lives until the program ends.
+        // One tool window for the program, acting on the chart it was last opened over and
+        // kept above that chart's window; it has no owner and lives until the program ends.
         static QPointer<TGP> target;
         static TDrawLine* palette = nullptr;
         target = &chart;
         if (palette == nullptr)
             palette = new TDrawLine([] { return target.data(); });
-        palette->show();
-        palette->raise();
+        palette->ShowOver(chart);
     };
 }
 

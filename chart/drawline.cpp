@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QToolButton>
+#include <QWindow>
 
 #include "chart/gp.h"
 #include "chart/toolicons.h"
@@ -81,6 +82,15 @@ QToolButton* TDrawLine::Button(int index) const {
     if (index < 0 || index >= ButtonCount)
         return nullptr;
     return m_buttons[static_cast<size_t>(index)];
+}
+
+void TDrawLine::ShowOver(QWidget& owner) {
+    // Only the transient parent: the palette stays a window of its own and outlives its owner.
+    winId();
+    if (QWindow* ownerWindow = owner.window()->windowHandle())
+        windowHandle()->setTransientParent(ownerWindow);
+    show();
+    raise();
 }
 
 void TDrawLine::ToolButton2Click(int index) {

@@ -39,6 +39,9 @@ public:
     // Whether button `index` is shown (the tools without geometry and line information are not).
     static bool ButtonShown(int index);
 
+    // Shows the palette over `owner`'s window and raises it: transient for that window, so a
+    // window manager keeps it above the window also when that one fills the screen.
+    void ShowOver(QWidget& owner);
     // A press on button `index`, as its click does.
     void ToolButton2Click(int index);
     QToolButton* Button(int index) const;

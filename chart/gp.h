@@ -495,4 +495,16 @@ private:
     void drawPane(TGS& pane, ICanvas& image, int firstBar, int cursorY, int minuteSlots);
     void requestStockKLine();
     void forEachPane(const std::function<void(TGS&)>& apply);
+    // The time-share asked for again for a quote of a later trading day than the series' last
+    // point: once per minute key of that day, and not while a time-share answer is awaited.
+    void askForNewDay(double minuteKey);
+    // The view's data asked for again as a reopen does (RequestData); its answer replaces the
+    // series whole. A request that cannot be posted goes to the exception sink.
+    void askDataAgain();
+    // The store's FeedResumptions when the data was last asked for: a higher count means the
+    // feed had a break since, and the quote refresh asks for the data again.
+    int m_resumptionsSeen = 0;
+    // Trading day and minute key of the quote that last asked for a new day's time-share.
+    int m_newDayAsked = 0;
+    double m_newDayAskedMinute = 0;
 };

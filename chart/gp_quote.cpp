@@ -40,11 +40,15 @@ void TGP::RefreshQuote() {
     } restart{this};
     if (MarketType != QLatin1String("0904")) {
         QuoteTimer.setInterval(MakerQuoteMs);
+        Timgsl* host = StoreHost();
+        // The store's polls failed and answer again: the data shown misses the minutes of the
+        // break and holds the bars beside it as the last quotes left them, so it is asked again.
+        if (host != nullptr && host->DataStore().FeedResumptions != m_resumptionsSeen)
+            askDataAgain();
         if (!ShowFs && AsciiUpper(KLineData->GetSource()).contains(QStringLiteral("TECHNAME=*")))
             LoadSignals();
         else
             KLineData->SignalList.Clear();
-        Timgsl* host = StoreHost();
         const QString lines =
             host != nullptr ? host->DataStore().GetQuoteLines(code + QLatin1Char(',')) : QString();
         if (!lines.isEmpty())

@@ -76,8 +76,10 @@ void TGP::RequestData() {
     RequestTimer.stop();
     const int period = static_cast<int>(ZhouQi);
     const bool stock = MarketType == kStockMarket;
+    Tcpdata* data = store();
+    if (data != nullptr)
+        m_resumptionsSeen = data->FeedResumptions;
     if (ShowFs) {
-        Tcpdata* data = store();
         if (data != nullptr)
             FsServer = data->DataServer;
         if (daysfs) {
@@ -102,6 +104,23 @@ void TGP::RequestData() {
         return;
     }
     requestStockKLine();
+}
+
+void TGP::askForNewDay(double minuteKey) {
+    // An answer that brought no minute of the new day (none came, or the server holds only the
+    // running minute 0, which the walk does not store) is asked again at the next minute.
+    if (TradeDay == m_newDayAsked && minuteKey == m_newDayAskedMinute)
+        return;
+    if (HttpClient->IsPending(SplitRequestUrl(MakerTimeShareUrl(FsServer, StkLabel, {})).FileName))
+        return;
+    m_newDayAsked = TradeDay;
+    m_newDayAskedMinute = minuteKey;
+    askDataAgain();
+}
+
+void TGP::askDataAgain() {
+    // The quote being read goes on whether or not the request could be posted.
+    Guarded([this] { RequestData(); });
 }
 
 void TGP::requestStockKLine() {

@@ -94,6 +94,7 @@ void TGP::FeedFsValue(const QString& name, bool append, double value, bool recal
 
 void TGP::ClearChartData() {
     HiddenCursorBar = -1;
+    m_newDayAsked = 0;
     TickList.clear();
     BoardInfo = GPINFO{};
     for (TGS* pane : {FsPricePane.get(), FsLowerPane.get()}) {

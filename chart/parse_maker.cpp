@@ -19,7 +19,9 @@ constexpr QByteArrayView kPriceTickWrap = "00:15:00";
 constexpr int kMinTickFields = 31;
 constexpr int kTickLast = 4;
 constexpr int kTickVolume = 9;
+constexpr int kTickDate = 31;
 constexpr int kTickTime = 32;
+constexpr QByteArrayView kDayStartTime = "00:00:00";
 // A quote whose clock is this many minutes or more before the newest bar's has passed midnight:
 // a late quote lags by seconds, not half a day.
 constexpr long long kWrapMinutes = 12 * 60;
@@ -182,7 +184,10 @@ TickRebuild RebuildTicks(QByteArrayView text) {
     TickRebuild result;
     double prevVol = 0;
     double prevPrice = 0;
-    QByteArray prevTime = "00:00:00";
+    QByteArray prevTime = kDayStartTime.toByteArray();
+    // The tick log runs on across the trading day's start, where the clock starts again below
+    // the last times and the cumulative volume from 0.
+    int day = 0;
     qsizetype start = 0;
     const qsizetype n = text.size();
     while (start < n) {
@@ -202,6 +207,18 @@ TickRebuild RebuildTicks(QByteArrayView text) {
         const auto volume = volText.isEmpty() ? std::optional<double>(0.0) : TryNumber(volText);
         if (!price || !volume)
             continue;
+        const int lineDay = TradeDayOf(g[kTickDate]).value_or(0);
+        if (lineDay > 0 && lineDay < day)
+            continue;
+        if (lineDay > day) {
+            if (day > 0) {
+                result = {};
+                prevVol = 0;
+                prevPrice = 0;
+                prevTime = kDayStartTime.toByteArray();
+            }
+            day = lineDay;
+        }
         if (!volText.isEmpty() && *volume != prevVol &&
             (time > prevTime || time < kVolumeTickWrap)) {
             result.Ticks.push_back({time, *price, *volume - prevVol, {}});
@@ -215,6 +232,13 @@ TickRebuild RebuildTicks(QByteArrayView text) {
         }
     }
     return result;
+}
+
+std::optional<int> TradeDayOf(QByteArrayView field) {
+    const QByteArray digits = RemoveAll(field.toByteArray(), {"-", ".", "/"});
+    if (digits.isEmpty())
+        return 0;
+    return TryStrToInt(std::string_view(digits.constData(), static_cast<size_t>(digits.size())));
 }
 
 long long BucketEnd(int hhmm, int minutes) {

@@ -64,9 +64,14 @@ struct TickRebuild {
 };
 // A volume change gives a tick with the volume difference, else a price change a tick with
 // volume 0; lines with fewer than 31 fields, without field 32 or with unreadable numbers are
-// skipped. Times must rise (a volume tick also passes before "00:00:15", a price tick before
-// "00:15:00").
+// skipped. Within a date times must rise (a volume tick also passes before "00:00:15", a price
+// tick before "00:15:00"). A line of a later date (field 31) starts the day over: the ticks so
+// far are dropped and the volume, price and time compared with are reset; a line of an earlier
+// date than the day reached is skipped. Lines without a readable date keep the day they are in.
 TickRebuild RebuildTicks(QByteArrayView text);
+// yyyymmdd of a quote date written with "-", "." or "/" separators; 0 when empty, nullopt when
+// it is not a whole number.
+std::optional<int> TradeDayOf(QByteArrayView field);
 
 // What a live quote does to the newest bar of a K-line period.
 enum class BarMerge { None, Update, Append };

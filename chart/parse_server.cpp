@@ -31,15 +31,6 @@ constexpr int kBookLevels = 5;
 // Market type whose first minutes carry no real volume.
 constexpr QByteArrayView kVolumeOneMarket = "2409";
 
-// yyyymmdd of a quote date written with "-", "." or "/" separators; 0 when empty, nullopt when
-// it is not a whole number.
-std::optional<int> tradeDayOf(QByteArrayView field) {
-    const QByteArray digits = RemoveAll(field.toByteArray(), {"-", ".", "/"});
-    if (digits.isEmpty())
-        return 0;
-    return TryStrToInt(std::string_view(digits.constData(), static_cast<size_t>(digits.size())));
-}
-
 } // namespace
 
 void TGP::ParseServerData(const QString& text, const QString& code) {
@@ -89,7 +80,7 @@ void TGP::parseMakerQuote(const QList<QByteArray>& f, const QString& code) {
     };
     const double minuteKey = read(kQuoteMinute);
     if (readable) {
-        const std::optional<int> day = tradeDayOf(FieldOf(f, kQuoteDate));
+        const std::optional<int> day = TradeDayOf(FieldOf(f, kQuoteDate));
         readable = day.has_value();
         TradeDay = day.value_or(TradeDay);
     }
@@ -130,6 +121,11 @@ void TGP::parseMakerQuote(const QList<QByteArray>& f, const QString& code) {
         BoardInfo.LastPrice = ToSingle(last);
         BoardInfo.PrevClosePrice = ToSingle(prevClose);
         BoardInfo.Volume = ToSingle(volume);
+        // The panes took their reference when the instrument was opened or its time-share came,
+        // possibly from the day before the roll: the quote's own previous close is current.
+        const double reference = BoardInfo.PrevClosePrice;
+        if (reference != 0 && reference != GetPrevClose())
+            forEachPane([reference](TGS& pane) { pane.PrevClose = reference; });
         mergeQuoteIntoSeries(minuteKey, last);
         RedrawPending = 1;
         Paint();
@@ -139,6 +135,14 @@ void TGP::parseMakerQuote(const QList<QByteArray>& f, const QString& code) {
 
 void TGP::mergeQuoteIntoSeries(double minuteKey, double last) {
     if (ShowFs) {
+        // A quote of a later trading day has no point in the series shown: that day's minutes
+        // and reference come with the time-share asked for again.
+        const std::optional<double> shownDay =
+            LastStoredValue(*FsPricePane, QStringLiteral("date"));
+        if (shownDay && TradeDay > *shownDay) {
+            askForNewDay(minuteKey);
+            return;
+        }
         const double lastTime =
             LastStoredValue(*FsPricePane, QStringLiteral("time")).value_or(TGS::NoValue);
         const bool append = minuteKey > lastTime;

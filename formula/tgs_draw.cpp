@@ -259,6 +259,7 @@ void Renderer::scale(const std::vector<ScaleSeries>& list) {
         max = min = gs.PrevClose;
     double highest = ScaleStartMax;
     double lowest = ScaleStartMin;
+    bool widened = false;
     for (const ScaleSeries& entry : list) {
         for (int b = p.first; b < p.last; ++b) {
             const double v = entry.series->Values[static_cast<size_t>(b)];
@@ -267,6 +268,7 @@ void Renderer::scale(const std::vector<ScaleSeries>& list) {
                 continue;
             max = std::max(max, v);
             min = std::min(min, v);
+            widened = true;
             if (entry.isHigh)
                 highest = std::max(highest, v);
             if (entry.isLow)
@@ -276,6 +278,9 @@ void Renderer::scale(const std::vector<ScaleSeries>& list) {
     }
     p.highest = highest;
     p.lowest = lowest;
+    // Nothing to scale by (all zero or missing): a flat series at 0, not the start values.
+    if (!widened && !symmetric)
+        max = min = 0;
     if (p.hasSticks && min > 0)
         min = 0;
     if (symmetric) {

@@ -81,18 +81,21 @@ void Tcpdata::RequestAsync(const QString& url) {
 }
 
 void Tcpdata::ResponseReceived(const AsyncReply& reply) {
-    // An error page or a broken transfer is no answer: it is neither parsed nor stored.
-    if (!reply.Ok)
-        return;
     const QByteArray& body = reply.Body;
     if (reply.Request.FileName == kListFile) {
         // A blank answer empties the table's count; any other must hold a quote line.
-        if (!TrimBytes(body).isEmpty() && !HoldsQuoteLine(body))
+        const bool taken = reply.Ok && (TrimBytes(body).isEmpty() || HoldsQuoteLine(body));
+        FeedResumptions += taken && m_listFailing ? 1 : 0;
+        m_listFailing = !taken;
+        if (!taken)
             return;
         LastListAnswer = body;
         ParseStoredList();
         return;
     }
+    // An error page or a broken transfer is no answer: it is neither parsed nor stored.
+    if (!reply.Ok)
+        return;
     const QByteArray uri = ToBytes(reply.Request.Uri());
     if (uri.contains("fs?date=")) {
         for (int i = 0; i < ItemCount; ++i) {

@@ -96,6 +96,9 @@ public:
     QByteArray LastParsedList;    // the text last given to ParseQuoteList
     double PrevServerTime = 0;    // server clock of the previous blocking answer (days)
     double ServerTime = 0;        // server clock of the last blocking answer, or local time
+    // Times the quote-list polls answered again after failing (no answer, an error status or a
+    // text that is no list); a reader that saw a lower count knows the feed had a break.
+    int FeedResumptions = 0;
 
     // Sends "/listgjs?date=<yymmddhhnnss>" to the current list server.
     void RequestQuoteList();
@@ -175,6 +178,7 @@ private:
 
     std::unique_ptr<AsyncHttpGet> m_http;
     bool m_serverClockKnown = false;
+    bool m_listFailing = false; // the last quote-list poll was not taken
     double m_clockBase = 0; // ServerTime as serverClockNow last saw it, and the local clock then
     double m_localAtClockBase = 0;
     bool m_clockBaseSeen = false;

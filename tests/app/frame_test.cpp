@@ -14,7 +14,7 @@ namespace {
 
 class FrameTest : public PeerFormTest {
 protected:
-    enum class Gesture { Click, DoubleClick, PressAndReleaseBelow };
+    enum class Gesture { Click, DoubleClick, RightClick, PressAndReleaseBelow };
 
     // `gesture` at `at` in `target`'s coordinates, given to the window: the widget on top there
     // takes it, as on the screen.
@@ -27,6 +27,9 @@ protected:
             break;
         case Gesture::DoubleClick:
             QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow);
+            break;
+        case Gesture::RightClick:
+            QTest::mouseClick(window, Qt::RightButton, {}, inWindow);
             break;
         case Gesture::PressAndReleaseBelow:
             QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
@@ -75,6 +78,10 @@ TEST_F(FrameTest, CaptionButtonsKeepTheirPressesTheStripMovesAndTheBorderResizes
         // Presses the controls passed on used to start a move from anywhere on the screen.
         {"navigation item (shows the chart)", form.lb[1], centre, Click, none, 1, false, {}},
         {"main chart", form.GP1, centre, Click, none, 1, false, {}},
+        // Only the left button acts on a caption button.
+        {"− right-clicked", form.simgmin3, centre, RightClick, none, 1, false, {}},
+        {"□ right-clicked", form.simgmax2, centre, RightClick, none, 1, false, {}},
+        {"× right-clicked", form.simgclose, centre, RightClick, none, 1, false, {}},
         {"title strip double-clicked", form.Image1, {10, 20}, DoubleClick, move, 0, false, {}},
         {"− released off it", form.simgmin3, centre, PressAndReleaseBelow, none, 0, false, {}},
         {"−", form.simgmin3, centre, Click, none, 0, true, {}},
@@ -109,8 +116,9 @@ TEST_F(FrameTest, CaptionButtonsKeepTheirPressesTheStripMovesAndTheBorderResizes
 }
 
 // Before the login the panel's background picture drags the window; the close picture and the
-// fields keep their presses (a press on the close picture used to start a move too).
-TEST_F(FrameTest, BeforeTheLoginTheBackgroundDragsTheWindow) {
+// fields keep their presses (a press on the close picture used to start a move too). Only a left
+// click on the close picture ends the program: any release of any button used to.
+TEST_F(FrameTest, BeforeTheLoginTheBackgroundDragsTheWindowAndOnlyTheCloseClickEnds) {
     TForm1& form = Form();
     ASSERT_TRUE(form.Panel3->isVisible());
     using enum Gesture;
@@ -121,17 +129,27 @@ TEST_F(FrameTest, BeforeTheLoginTheBackgroundDragsTheWindow) {
         QPoint at;
         Gesture gesture;
         QList<Qt::Edges> started;
+        bool terminated;
     } cases[] = {
-        {"background picture", form.Image9, {20, 20}, Click, move},
-        {"phone field", form.le_userphone, {5, 5}, Click, none},
-        {"close picture, released off it", form.simgclose1, {10, 10}, PressAndReleaseBelow, none},
+        {"background picture", form.Image9, {20, 20}, Click, move, false},
+        {"phone field", form.le_userphone, {5, 5}, Click, none, false},
+        {"close picture, released off it",
+         form.simgclose1,
+         {10, 10},
+         PressAndReleaseBelow,
+         none,
+         false},
+        {"close picture, right-clicked", form.simgclose1, {10, 10}, RightClick, none, false},
+        {"close picture", form.simgclose1, {10, 10}, Click, none, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MovesAndResizes.clear();
+        CancelTerminate();
         ASSERT_EQ(form.childAt(c.target->mapTo(&form, c.at)), c.target);
         Perform(c.target, c.at, c.gesture);
         EXPECT_EQ(MovesAndResizes, c.started);
+        EXPECT_EQ(TerminateRequested(), c.terminated);
         EXPECT_TRUE(EndedWith.isEmpty());
     }
 }

@@ -8,8 +8,11 @@
 
 #include "app/login.h"
 #include "app/zdpfile.h"
+#include "chart/chartsupport.h"
 #include "chart/gp.h"
+#include "chart/parse_feed.h"
 #include "marketdata/gplist.h"
+#include "marketdata/gplistfixtures.h"
 #include "peerform.h"
 
 namespace {
@@ -55,9 +58,7 @@ TEST(MiniProductFile, AChoiceLandsOnItsOwnLine) {
 
 class WorkScreenTest : public PeerFormTest {
 protected:
-    QString ProductCode(int row) {
-        return Form().ProductList->Stocks(row).Head.StockCode.text();
-    }
+    QString ProductCode(int row) { return Form().ProductList->Stocks(row).Head.StockCode.text(); }
 };
 
 TEST_F(WorkScreenTest, TheMiniChartsOpenTheProductsOfTheFile) {
@@ -79,16 +80,17 @@ TEST_F(WorkScreenTest, TheMiniChartsOpenTheProductsOfTheFile) {
     for (QMenu* menu : {Form().pmenufs1, Form().pmenufs2, Form().pmenufs3, Form().pmenufs4}) {
         ASSERT_EQ(menu->actions().size(), rows);
         EXPECT_EQ(menu->actions()[2]->data().toInt(), 2);
-        EXPECT_EQ(menu->actions()[2]->text(),
-                  Form().ProductList->Stocks(2).Head.StockName.text());
+        EXPECT_EQ(menu->actions()[2]->text(), Form().ProductList->Stocks(2).Head.StockName.text());
     }
     // The mini charts fill with the peer's minutes.
-    EXPECT_TRUE(WaitFor([&] {
-        for (TGP* chart : Form().MiniCharts())
-            if (chart->FsPricePane->BarCount() == 0)
-                return false;
-        return true;
-    }, 10000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (TGP* chart : Form().MiniCharts())
+                if (chart->FsPricePane->BarCount() == 0)
+                    return false;
+            return true;
+        },
+        10000));
 }
 
 TEST_F(WorkScreenTest, AProductNumberThatIsNoRowLeavesItsChartEmpty) {
@@ -176,6 +178,126 @@ TEST_F(WorkScreenTest, AnInstrumentOpensFromTheQuoteListAndEscapeComesBack) {
         EXPECT_FALSE(mini->QuotePaused);
         EXPECT_TRUE(mini->QuoteTimer.isActive());
     }
+}
+
+} // namespace
+
+namespace {
+
+// One day of 现货黄金 as the maker's servers answer it: the list server's quote line (34 fields)
+// and the data server's time-share.
+struct GoldDay {
+    const char* prevClose;
+    const char* last;
+    const char* date;
+    const char* time;
+    const char* timeShare;
+};
+
+std::string goldListLine(const GoldDay& day) {
+    const QString last = QString::fromLatin1(day.last);
+    QStringList f =
+        quoteLine({QStringLiteral("GOLD"), QStringLiteral("现货黄金"), last,
+                   QString::fromLatin1(day.prevClose), last, last, last, QStringLiteral("24")})
+            .split(QLatin1Char(','));
+    f[31] = QString::fromLatin1(day.date);
+    f[32] = QString::fromLatin1(day.time);
+    f.removeLast(); // the store adds the minute key
+    return QString(f.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toStdString();
+}
+
+const GoldDay kBeforeRoll{"1280.2", "1283.0", "2026-12-13", "23:59:50",
+                          "20261213,2357,1,1,1,1283.2,5,[@o]\r\n"
+                          "20261213,2358,1,1,1,1283.1,8,[@o]\r\n"
+                          "20261213,2359,1,1,1,1283.0,9,[@o]\r\n"};
+const GoldDay kAfterRoll{"1283.0", "1282.97", "2026-12-14", "00:00:15",
+                         "20261214,0000,1,1,1,1283.2,5,[@o]\r\n"
+                         "20261214,0001,1,1,1,1283.0,8,[@o]\r\n"};
+
+// The quote view's small charts across the maker's day roll (08:00 Beijing), all four on
+// 现货黄金, against servers that answer the day given.
+class QuoteViewRollTest : public WorkScreenTest {
+protected:
+    void Serve(const GoldDay& day) {
+        m_peer.ClearRules();
+        m_peer.AddRule(peer::Serve("/listgjs", goldListLine(day)));
+        m_peer.AddRule(peer::Serve("/GOLD/GOLDfs?", day.timeShare));
+    }
+    void LogInBeforeTheRoll() {
+        WriteFile(QStringLiteral("zdp.plx"), "0\r\n0\r\n0\r\n0\r\n");
+        Serve(kBeforeRoll);
+        LogIn();
+        ASSERT_NE(Form().MiniChart1, nullptr);
+        ASSERT_EQ(Mini().StkLabel, QStringLiteral("GOLD"));
+        // Yesterday's time-share ends at 2358; the quote of 23:59:50 adds its minute.
+        ASSERT_TRUE(WaitFor(
+            [&] { return LastStoredValue(*Mini().FsPricePane, QStringLiteral("time")) == 2359; },
+            10000));
+        ASSERT_FLOAT_EQ(static_cast<float>(Mini().FsPricePane->PrevClose), 1280.2F);
+    }
+    // The roll: the store's poll takes today's line.
+    void Roll() {
+        Serve(kAfterRoll);
+        ASSERT_TRUE(WaitFor(
+            [] {
+                return StoreHost()
+                    ->DataStore()
+                    .GetQuoteLines(QStringLiteral("GOLD,"))
+                    .contains(QStringLiteral(",2026-12-14,"));
+            },
+            10000));
+    }
+    TGP& Mini() { return *Form().MiniChart1; }
+    // The panes' reference is today's previous close, and the header reads the last price's
+    // per cent against it: just below, a green 0.00%. It used to keep 1280.2 and read
+    // "1283.0 0.22%" in red while the list said 昨收 1283.0.
+    void ExpectTodaysReference() {
+        TGP& mini = Mini();
+        for (const TGS* pane : {mini.FsPricePane.get(), mini.FsLowerPane.get()})
+            EXPECT_EQ(pane->PrevClose, 1283.0);
+        mini.Paint();
+        EXPECT_TRUE(Shows(mini.OffscreenBitmap, mini.Font, Colors::Green,
+                          40 + 5 + mini.FsPricePane->TitleWidth, 2,
+                          QStringLiteral("  1283.0 0.00%")));
+    }
+};
+
+TEST_F(QuoteViewRollTest, SmallChartsLeftOpenTakeTodaysPreviousClose) {
+    LogInBeforeTheRoll();
+    Roll();
+    // The new day's first quote changes no minute of yesterday: the chart asks for its
+    // time-share again, whose answer replaces yesterday's minutes.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return Mini().BoardInfo.PrevClosePrice == 1283.0F &&
+                   LastStoredValue(*Mini().FsPricePane, QStringLiteral("date")) == 20261214;
+        },
+        10000));
+    ExpectTodaysReference();
+}
+
+TEST_F(QuoteViewRollTest, SmallChartsComingBackAfterTheRollTakeTodaysPreviousClose) {
+    LogInBeforeTheRoll();
+    // Enter in the quote list opens the instrument and leaves the quote view; the small charts
+    // stop before the roll and come back after it, their time-share answered before any quote.
+    TForm1& f = Form();
+    f.QuoteList->ListBox->SetItemIndex(0);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.QuoteList->ListBox, &enter);
+    ASSERT_TRUE(Mini().QuotePaused);
+    Roll();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.GP1, &escape);
+    ASSERT_FALSE(Mini().QuotePaused);
+    // Today's time-share has replaced yesterday's 1439 minutes.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const TGS& pane = *Mini().FsPricePane;
+            return pane.BarCount() < 10 &&
+                   LastStoredValue(pane, QStringLiteral("date")) == 20261214;
+        },
+        10000));
+    ExpectTodaysReference();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include "chart/chartformat.h"
+#include "chart/chartrequests.h"
+#include "chart/gp.h"
 #include "market.h"
 #include "marketdata/cpdata.h"
 #include "marketdata/timeshare.h"
@@ -114,7 +117,7 @@ const Case kCases[] = {
     {"exchange 2407 in session", "SILVERTJ", kTuesdayMidday},
     // 08:30 in Beijing: the exchange shows Monday's closed session.
     {"exchange before the opening", "AuTD", kTuesdayMidday - 5 * 3600},
-    // A Sunday: the demo trades on the current day whatever the weekday.
+    // A Sunday: the demo trades every day.
     {"around the clock on a Sunday", "EURUSD", kTuesdayMidday - 2 * 86400},
 };
 
@@ -260,28 +263,27 @@ TEST_F(DemoMarket, EveryViewOfAnInstrumentAgrees) {
     }
 }
 
-TEST_F(DemoMarket, PastWeekendsHaveNoTradingAndTheClockMovesThePrices) {
+TEST_F(DemoMarket, EveryPastDayTradesAndTheClockMovesThePrices) {
     peer::Market market([] { return kTuesdayMidday; });
-    EXPECT_EQ(market.DayTimeShare("GOLD", "20130713"), "");
-    EXPECT_EQ(market.DayTimeShare("GOLD", "20130714"), "");
     EXPECT_EQ(market.DayTimeShare("GOLD", "20130717"), ""); // tomorrow
     EXPECT_EQ(market.DayTimeShare("NOSUCH", "20130715"), "");
-    EXPECT_EQ(Rows(market.DayTimeShare("GOLD", "20130715")).size(), 24u * 60);
-    const std::vector<Fields> exchange = Rows(market.DayTimeShare("Au9999", "20130715"));
-    ASSERT_EQ(exchange.size(), 6u * 60 + 31);
-    // 09:00 to 15:30 in Beijing, on the grid eight hours back (used to be 0900 to 1530).
-    EXPECT_EQ(exchange.front()[1], "0100");
-    EXPECT_EQ(exchange.back()[1], "0730");
-    // No day bar falls on a weekend.
-    for (const Fields& bar : Rows(market.Bars("GOLD", "d1", 400))) {
-        std::tm tm{};
-        tm.tm_year = std::stoi(bar[0].substr(0, 4)) - 1900;
-        tm.tm_mon = std::stoi(bar[0].substr(4, 2)) - 1;
-        tm.tm_mday = std::stoi(bar[0].substr(6, 2));
-        const std::time_t t = timegm(&tm);
-        std::tm day{};
-        gmtime_r(&t, &day);
-        ASSERT_TRUE(day.tm_wday != 0 && day.tm_wday != 6) << bar[0];
+    // Saturday and Sunday trade like any day (they used to answer nothing).
+    for (const char* day : {"20130713", "20130714", "20130715"}) {
+        SCOPED_TRACE(day);
+        EXPECT_EQ(Rows(market.DayTimeShare("GOLD", day)).size(), 24u * 60);
+        const std::vector<Fields> exchange = Rows(market.DayTimeShare("Au9999", day));
+        ASSERT_EQ(exchange.size(), 6u * 60 + 31);
+        // 09:00 to 15:30 in Beijing, on the grid eight hours back (used to be 0900 to 1530).
+        EXPECT_EQ(exchange.front()[1], "0100");
+        EXPECT_EQ(exchange.back()[1], "0730");
+    }
+    // The day bars follow the calendar day by day, weekends included.
+    for (const char* code : {"GOLD", "AuTD"}) {
+        const std::vector<Fields> days = Rows(market.Bars(code, "d1", 400));
+        ASSERT_EQ(days.size(), 400u);
+        for (size_t i = 1; i < days.size(); ++i)
+            ASSERT_EQ(Stamp(days[i][0], "0000") - Stamp(days[i - 1][0], "0000"), 86400)
+                << code << ' ' << days[i][0];
     }
 
     // Second by second the quote moves.
@@ -291,4 +293,107 @@ TEST_F(DemoMarket, PastWeekendsHaveNoTradingAndTheClockMovesThePrices) {
     for (int s = 0; s < 40; ++s, ++now)
         lasts.push_back(Num(QuoteOf(moving, "GOLD")[4]));
     EXPECT_GT(std::set<double>(lasts.begin(), lasts.end()).size(), 5u);
+}
+
+namespace {
+
+// A chart's bar series, newest last: date, time, open, high, low and close of each bar.
+std::vector<std::vector<double>> BarsOf(const TGP& chart) {
+    std::vector<std::vector<double>> bars(static_cast<size_t>(chart.KLineData->BarCount()));
+    for (const char* name : {"date", "time", "open", "high", "low", "close"}) {
+        const Tbian* series = chart.KLineData->FindSeries(QString::fromLatin1(name));
+        if (series == nullptr)
+            return {};
+        for (size_t i = 0; i < bars.size(); ++i)
+            bars[i].push_back(series->Values.at(i));
+    }
+    return bars;
+}
+
+struct Opening {
+    const char* what;
+    const char* code;
+    std::vector<std::pair<long long, long long>> seconds; // spans of the clock, ends included
+};
+
+} // namespace
+
+// A chart left open across the next session's first quotes shows what a reopen then shows:
+// bars of Sunday that showed live used to be gone after the reopen, and Monday's first bars
+// opened at Friday's close.
+TEST_F(DemoMarket, AReopenAfterTheNextOpenShowsWhatTheLiveChartShowed) {
+    constexpr long long kSunday = 1373760000; // 2013-07-14 00:00 UTC
+    const Opening openings[] = {
+        {"maker, Sunday 23:58 to Monday 00:01:30 UTC", "GOLD",
+         {{kSunday + 86400 - 120, kSunday + 86400 + 90}}},
+        // 15:29 to 15:31 and 08:59:30 to 09:01:30 in Beijing; the quote stands in between.
+        {"exchange 2409, Sunday's close to Monday's open", "AuTD",
+         {{kSunday + 7 * 3600 + 29 * 60, kSunday + 7 * 3600 + 31 * 60},
+          {kSunday + 86400 + 3600 - 30, kSunday + 86400 + 3600 + 90}}},
+    };
+    for (const Opening& o : openings) {
+        SCOPED_TRACE(o.what);
+        long long now = o.seconds.front().first;
+        peer::Market market([&now] { return now; });
+        Tcpdata store;
+        const QString code = QString::fromLatin1(o.code);
+        const auto quote = [&] {
+            const QDateTime beijing = QDateTime::fromSecsSinceEpoch(now + kBeijing, Qt::UTC);
+            store.ServerTime = DateTimeToDays(QDateTime(beijing.date(), beijing.time()));
+            store.ParseQuoteList(QByteArray::fromStdString(market.QuoteList()));
+            return store.GetQuoteLines(code + QLatin1Char(','));
+        };
+        const QString type = quote().section(QLatin1Char(','), 33, 33);
+        ASSERT_FALSE(type.isEmpty());
+        std::vector<std::unique_ptr<TGP>> live;
+        const auto open = [&](TWeekStyle period) {
+            auto chart = std::make_unique<TGP>();
+            chart->KLineServer = QStringLiteral("127.0.0.1:9"); // the bars are fed below
+            chart->ShowFs = false;
+            chart->ShowBoard = false;
+            chart->resize(400, 300);
+            chart->StkLabel = code;
+            chart->SetZhouQi(period);
+            chart->MarketType = type;
+            const std::string suffix = MakerPeriodSuffix(static_cast<int>(period)).toStdString();
+            chart->ParseServerData(QStringLiteral("kdata\r\n") +
+                                       QString::fromStdString(market.Bars(o.code, suffix, 400)),
+                                   code);
+            chart->ParseServerData(QStringLiteral("fsjishi\r\n") + quote(), code);
+            return chart;
+        };
+        const TWeekStyle periods[] = {TWeekStyle::wsMin1,  TWeekStyle::wsMin5,
+                                      TWeekStyle::wsMin15, TWeekStyle::wsMin30,
+                                      TWeekStyle::wsMin60, TWeekStyle::wsMin240,
+                                      TWeekStyle::wsDay};
+        for (const TWeekStyle period : periods)
+            live.push_back(open(period));
+        for (const auto& [from, to] : o.seconds)
+            for (now = from; now <= to; ++now) {
+                const QString line = quote();
+                for (const auto& chart : live)
+                    chart->ParseServerData(QStringLiteral("fsjishi\r\n") + line, code);
+            }
+        now = o.seconds.back().second;
+        for (size_t p = 0; p < live.size(); ++p) {
+            SCOPED_TRACE(static_cast<int>(periods[p]));
+            std::vector<std::vector<double>> shown = BarsOf(*live[p]);
+            std::vector<std::vector<double>> reopened = BarsOf(*open(periods[p]));
+            // A day bar that a quote starts carries the quote's time, served day bars 0000.
+            if (periods[p] == TWeekStyle::wsDay)
+                for (auto* bars : {&shown, &reopened})
+                    for (std::vector<double>& bar : *bars)
+                        bar.at(1) = 0;
+            ASSERT_GT(shown.size(), 100u);
+            ASSERT_GT(reopened.size(), 100u);
+            const size_t n = std::min(shown.size(), reopened.size());
+            const auto [shownBar, servedBar] =
+                std::mismatch(shown.end() - static_cast<long>(n), shown.end(),
+                              reopened.end() - static_cast<long>(n));
+            EXPECT_TRUE(shownBar == shown.end())
+                << "shown " << (*shownBar)[0] << ' ' << (*shownBar)[1] << " close "
+                << (*shownBar)[5] << ", reopened " << (*servedBar)[0] << ' ' << (*servedBar)[1]
+                << " close " << (*servedBar)[5];
+        }
+    }
 }

@@ -170,6 +170,9 @@ TEST_F(HistoryWindowTest, OpeningLoadsRunsAndPaintsThatDay) {
 
 TEST_F(HistoryWindowTest, DaysWithoutDataEmptyTheChart) {
     m_peer.AddRule(peer::Serve("/GOLD/20130717?", "nodata"));
+    // The maker's servers answer a day without trading with nothing; the demo trades every day.
+    m_peer.AddRule(peer::Serve("/GOLD/20130713?", ""));
+    m_peer.AddRule(peer::Serve("/GOLD/20130714?", ""));
     struct Case {
         const char* what;
         const char* code;

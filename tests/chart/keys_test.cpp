@@ -96,6 +96,7 @@ TEST(KeySteps, KeyboardCrosshairSteps) {
     const Case cases[] = {
         {"K-line right from off", true, kOff, -1, 0, 100, 54, 0},
         {"K-line left from off", false, kOff, -1, 0, 100, 614, 0},
+        {"K-line left from off, no bars", false, kOff, -1, 0, 0, 614, 0},
         {"K-line right on", true, kOn, 54, 0, 100, 64, 0},
         {"K-line left on", false, kOn, 64, 3, 100, 54, 3},
         {"K-line left at the start", false, kOn, 14, 3, 100, 14, 2},
@@ -499,6 +500,16 @@ TEST(KeyCrosshair, BarsShortOfTheWidthStopTheKeysAtTheLastBar) {
         press(chart, Qt::Key_Left);
         EXPECT_EQ(shownBar(chart), 27);
         EXPECT_EQ(chart.LeftBar, 0);
+
+        // With no bars at all the first Left starts at the right end, as over a full view.
+        ScaledChart full(1100, s);
+        press(full.chart, Qt::Key_Left);
+        chart.SetShowCursor(false);
+        chart.ClearChartData();
+        ASSERT_EQ(chart.KLineData->BarCount(), 0);
+        press(chart, Qt::Key_Left);
+        EXPECT_EQ(chart.CursorX, full.chart.CursorX);
+        EXPECT_EQ(chart.CursorY, -2);
     }
 }
 

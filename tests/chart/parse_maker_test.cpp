@@ -136,15 +136,15 @@ TEST(ReadTimeShareLines, EdgesOfTheWalk) {
 
 // A 35-field quote line as the store hands it out.
 QByteArray quoteLine(const char* last, const char* volume, const char* time,
-                     const char* minuteKey = "1015") {
+                     const char* date = "2013-07-16") {
     QList<QByteArray> f(35, "0");
     f[0] = "AuTD";
     f[4] = last;
     f[9] = volume;
-    f[31] = "2013-07-16";
+    f[31] = date;
     f[32] = time;
     f[33] = "2409";
-    f[34] = minuteKey;
+    f[34] = "1015";
     return f.join(',');
 }
 
@@ -186,6 +186,100 @@ TEST(RebuildTicks, VolumeThenPriceChanges) {
     EXPECT_TRUE(RebuildTicks("").Ticks.empty());
 }
 
+TEST(RebuildTicks, ALaterDateStartsTheDayOver) {
+    struct Line {
+        const char* date;
+        const char* time;
+        const char* last;
+        const char* volume;
+    };
+    struct Tick {
+        const char* time;
+        double price, volume;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        std::vector<Tick> ticks;
+        std::optional<double> lastVolume;
+    };
+    const Case cases[] = {
+        // Today's lines used to be "earlier" than yesterday's close and were skipped: the ticks
+        // stayed yesterday's and the last volume 66185.
+        {"the exchange open",
+         {{"2026-12-13", "15:30:58", "262.3", "66183"},
+          {"2026-12-13", "15:30:59", "262.3", "66185"},
+          {"2026-12-14", "09:00:00", "262.5", "2"},
+          {"2026-12-14", "09:00:04", "262.6", "11"}},
+         {{"09:00:00", 262.5, 2}, {"09:00:04", 262.6, 9}},
+         11},
+        {"dates written with dots and slashes",
+         {{"2026.12.13", "15:30:59", "262.3", "66185"}, {"2026/12/14", "09:00:00", "262.5", "2"}},
+         {{"09:00:00", 262.5, 2}},
+         2},
+        // The day's volume starts from nothing again: an equal total is a new day's trade.
+        {"the same total on the new day",
+         {{"2026-12-13", "10:00:00", "262.3", "5"}, {"2026-12-14", "10:00:05", "262.3", "5"}},
+         {{"10:00:05", 262.3, 5}},
+         5},
+        // So does the price: the new day's first price is a tick.
+        {"the same price on the new day",
+         {{"2026-12-13", "10:00:00", "262.3", ""}, {"2026-12-14", "10:00:05", "262.3", ""}},
+         {{"10:00:05", 262.3, 0}},
+         std::nullopt},
+        // Without a volume tick on the new day there is no last volume: yesterday's total is
+        // not today's.
+        {"no volume on the new day",
+         {{"2026-12-13", "15:30:59", "262.3", "66185"}, {"2026-12-14", "09:00:00", "262.5", ""}},
+         {{"09:00:00", 262.5, 0}},
+         std::nullopt},
+        // A line of the ended day after the new day's (a lagging server) used to give a tick
+        // of 66183.
+        {"a late line of the day before",
+         {{"2026-12-14", "09:00:00", "262.5", "2"},
+          {"2026-12-13", "15:30:59", "262.3", "66185"},
+          {"2026-12-14", "09:00:04", "262.6", "11"}},
+         {{"09:00:00", 262.5, 2}, {"09:00:04", 262.6, 9}},
+         11},
+        // The maker's day rolls with its clock at midnight: the day starts over there too.
+        {"the maker's midnight",
+         {{"2026-12-13", "23:59:40", "1283.1", ""},
+          {"2026-12-13", "23:59:50", "1283.2", ""},
+          {"2026-12-14", "00:00:10", "1283.0", ""}},
+         {{"00:00:10", 1283.0, 0}},
+         std::nullopt},
+        // A line without a date is read in the day it comes in.
+        {"a line without a date",
+         {{"2026-12-14", "09:00:00", "262.5", "2"}, {"", "09:00:04", "262.6", "11"}},
+         {{"09:00:00", 262.5, 2}, {"09:00:04", 262.6, 9}},
+         11},
+        // One date: the times rise, with the wrap just after midnight.
+        {"one date",
+         {{"2026-12-14", "23:59:58", "262.5", "20"},
+          {"2026-12-14", "09:00:04", "262.6", "30"},
+          {"2026-12-14", "00:00:10", "262.6", "31"}},
+         {{"23:59:58", 262.5, 20}, {"00:00:10", 262.6, 11}},
+         31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray text;
+        for (const Line& l : c.lines)
+            text += quoteLine(l.last, l.volume, l.time, l.date) + "\r\n";
+        const TickRebuild r = RebuildTicks(text);
+        EXPECT_EQ(r.LastVolume, c.lastVolume);
+        EXPECT_EQ(r.Ticks.size(), c.ticks.size());
+        if (r.Ticks.size() != c.ticks.size())
+            continue;
+        for (size_t i = 0; i < c.ticks.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(r.Ticks[i].TimeText, QByteArray(c.ticks[i].time));
+            EXPECT_EQ(r.Ticks[i].Price, c.ticks[i].price);
+            EXPECT_EQ(r.Ticks[i].Volume, c.ticks[i].volume);
+        }
+    }
+}
+
 TEST(DecideBarMerge, EveryPeriodAndMidnight) {
     const std::optional<double> none;
     struct Case {
@@ -214,6 +308,8 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
         // Used to merge into the previous day's bar of the same minute.
         {"1 min, same minute of a later day", 1, 1005, 20130716, 1005, 20130717, BarMerge::Append,
          1005},
+        // The first bar carries its bucket's end, so the bucket's next quote updates it.
+        {"5 min, no bar", 2, none, none, 931, 20130716, BarMerge::Append, 935},
         {"5 min, inside the bar", 2, 1005, 20130716, 1003, 20130716, BarMerge::Update, 0},
         // A bar labelled 1005 covers 1000 to 1004: its label's minute starts the next bar.
         {"5 min, the minute of the bar's label", 2, 1005, 20130716, 1005, 20130716,
@@ -287,9 +383,10 @@ TEST(DecideBarMerge, EveryPeriodAndMidnight) {
 }
 
 TEST(KeyInBarClock, ForwardByTheDisplayShiftWithinTheDay) {
+    // 4000: a key of a day or more is taken within the day before the shift.
     const std::pair<double, double> cases[] = {
-        {730, 1530}, {0, 800},    {1559, 2359}, {1600, 0},
-        {1710, 110}, {2359, 759}, {-1, -1},     {1e20, 1e20},
+        {730, 1530}, {0, 800}, {1559, 2359}, {1600, 0}, {1710, 110},
+        {2359, 759}, {-1, -1}, {1e20, 1e20}, {4000, 0},
     };
     for (const auto& [key, shown] : cases)
         EXPECT_EQ(KeyInBarClock(key), shown) << key;

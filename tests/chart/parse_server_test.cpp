@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "chart/boardtext.h"
 #include "chart/gp.h"
 #include "chart/mainhooks.h"
 #include "chart/parse_maker.h"
@@ -27,6 +28,7 @@ struct Quote {
     const char* date = "2013-07-16";
     const char* book = "1";
     const char* market = "2409";
+    const char* prevClose = "1279";
 };
 
 // A 35-field quote line as the store hands it out.
@@ -35,7 +37,7 @@ QByteArray quoteLine(const Quote& q) {
     f[0] = kCode.toUtf8();
     f[1] = "gold";
     f[2] = "1280";
-    f[3] = "1279";
+    f[3] = q.prevClose;
     f[4] = q.last;
     f[5] = "1290";
     f[6] = "1270";
@@ -570,6 +572,76 @@ TEST_F(TickRebuildTest, LiveQuotesMergeIntoTheBarsInTheBarsClock) {
         EXPECT_EQ(last("close"), 13);
     }
     chart.QuoteTimer.stop();
+}
+
+TEST_F(TickRebuildTest, TheExchangeOpenStartsTheTicksAndTheVolumeOver) {
+    // The tick log runs on from yesterday's close into today's open. Today's lines used to be
+    // skipped as earlier than 15:30:59: the list kept yesterday's last ticks and the board's
+    // volume yesterday's 66185 (6.6万) until the log's cuts had pushed yesterday out.
+    writeTickLog(quoteLine({.volume = "66183", .time = "15:30:58", .date = "2026-12-13"}) + "\r\n" +
+                 quoteLine({.volume = "66185", .time = "15:30:59", .date = "2026-12-13"}) + "\r\n" +
+                 quoteLine({.volume = "2", .time = "09:00:00", .date = "2026-12-14"}) + "\r\n" +
+                 quoteLine({.volume = "11", .time = "09:00:04", .date = "2026-12-14"}) + "\r\n");
+    m_host->DataStore().ParseQuoteList(
+        quoteLine({.volume = "11", .time = "09:00:04", .date = "2026-12-14"}) + "\r\n");
+    chart.show();
+    chart.RefreshQuote();
+    chart.QuoteTimer.stop();
+    ASSERT_EQ(chart.TickList.size(), 2U);
+    EXPECT_EQ(chart.TickList[0].TimeText, QStringLiteral("09:00:00"));
+    EXPECT_EQ(chart.TickList[0].Volume, 2.0F);
+    EXPECT_EQ(chart.TickList[1].TimeText, QStringLiteral("09:00:04"));
+    EXPECT_EQ(chart.TickList[1].Volume, 9.0F);
+    EXPECT_EQ(chart.BoardInfo.Volume, 11.0F);
+    // The board's 总量 and its tick rows.
+    QString total;
+    for (const BoardCell& cell : BoardQuoteCells(chart.BoardInfo, chart.PriceFormat))
+        if (cell.Label == QStringLiteral("总量"))
+            total = TrimBlanks(cell.Value);
+    EXPECT_EQ(total, QStringLiteral("0.0万"));
+    EXPECT_EQ(BoardTickRow(chart.TickList, 1, chart.BoardInfo, chart.PriceFormat).Time,
+              QStringLiteral("09:00:04"));
+}
+
+TEST_F(TickRebuildTest, TodaysQuoteGivesTheTimeShareTodaysPreviousClose) {
+    // The panes' reference came from yesterday's board, and the new day's time-share arrived
+    // before today's first quote. The header used to read "1283.0 0.22%" in red against
+    // 1280.2 while the board said 1283.0.
+    chart.resize(800, 400);
+    chart.ShowBoard = false;
+    chart.show();
+    chart.BoardInfo.PrevClosePrice = 1280.2F;
+    chart.SetPrevClose(1280.2F);
+    chart.ParseServerData(QByteArray("fsdata\r\n"
+                                     "20261214,0000,1,1,1,1283.2,5,[@o]\r\n"
+                                     "20261214,0001,1,1,1,1283.1,8,[@o]\r\n"
+                                     "20261214,0002,1,1,1,1283.0,9,[@o]\r\n"),
+                          kCode);
+    ASSERT_FLOAT_EQ(static_cast<float>(chart.FsPricePane->PrevClose), 1280.2F);
+    m_host->DataStore().ParseQuoteList(quoteLine({.last = "1282.97",
+                                                  .time = "00:02:15",
+                                                  .date = "2026-12-14",
+                                                  .market = "24",
+                                                  .prevClose = "1283.0"}) +
+                                       "\r\n");
+    chart.RefreshQuote();
+    chart.QuoteTimer.stop();
+    EXPECT_EQ(chart.BoardInfo.PrevClosePrice, 1283.0F);
+    for (const TGS* pane : {chart.FsPricePane.get(), chart.FsLowerPane.get(), chart.Panes[0].get()})
+        EXPECT_EQ(pane->PrevClose, 1283.0);
+    EXPECT_DOUBLE_EQ(fsLast("close"), 1282.97);
+    chart.Paint();
+    // Just below today's previous close: a green 0.00%, 5 pixels right of the title after the
+    // 40-pixel left strip.
+    EXPECT_TRUE(Shows(chart.OffscreenBitmap, chart.Font, Colors::Green,
+                      40 + 5 + chart.FsPricePane->TitleWidth, 2, QStringLiteral("  1283.0 0.00%")));
+    // A quote without a previous close leaves the reference.
+    m_host->DataStore().ParseQuoteList(
+        quoteLine({.last = "1282.9", .date = "2026-12-14", .market = "24", .prevClose = ""}) +
+        "\r\n");
+    chart.RefreshQuote();
+    chart.QuoteTimer.stop();
+    EXPECT_EQ(chart.FsPricePane->PrevClose, 1283.0);
 }
 
 TEST_F(TickRebuildTest, AFailingQuoteTickKeepsTheRefreshRunning) {

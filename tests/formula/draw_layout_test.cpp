@@ -180,6 +180,63 @@ TEST_F(PaneTest, ScaleSkipsMissingZeroAndNonFiniteValues) {
     }
 }
 
+// A fresh time-share's MACD: no value widens the scale. It used to keep its start values, padded
+// (about -1e10 .. 1e10), and the axis read 714.2857, 428.5714, ...
+TEST_F(PaneTest, LowerPaneWithNoValueToScaleIsPaddedAroundZero) {
+    const std::vector<double> zeros(Bars, 0);
+    std::vector<double> oneValue = zeros;
+    oneValue[4] = 0.3;
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+        const char* stickAttributes;
+        float max, min;
+    };
+    const std::vector<Case> cases = {
+        {"all zero", zeros, "colorwhite,", 0.02F, -0.02F},
+        {"all zero, with sticks", zeros, "colorstick,", 0.02F, -0.02F},
+        {"all missing", std::vector<double>(Bars, MissingValue), "colorwhite,", 0.02F, -0.02F},
+        {"one value, with sticks", oneValue, "colorstick,", 0.3F, 0},
+        {"one value", oneValue, "colorwhite,", 0.32F, 0.28F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGS pane(&gs);
+        pane.SetFrameFlags(false, true, true, true);
+        pane.VarList.Clear();
+        for (const char* name : {"diff", "dea", "macd"}) {
+            auto* s = pane.NewSeries(QString::fromLatin1(name), Bars);
+            std::copy(c.values.begin(), c.values.end(), s->Values.begin());
+        }
+        pane.OutputList.Add(QStringLiteral("syline=diff::colorwhite,"));
+        pane.OutputList.Add(QStringLiteral("syline=dea::coloryellow,"));
+        pane.OutputList.Add(QStringLiteral("syline=macd::") +
+                            QString::fromLatin1(c.stickAttributes));
+        RecordingCanvas canvas(320, 150);
+        pane.Draw(canvas, 0, 1, -1, -1, 240, QStringLiteral("2409"));
+        EXPECT_FLOAT_EQ(pane.ScaleMax, c.max);
+        EXPECT_FLOAT_EQ(pane.ScaleMin, c.min);
+        EXPECT_EQ(pane.ValueFormat, QStringLiteral("%8.4f"));
+        // Every label lies within the scale's magnitude.
+        const QStringList log = canvas.Log();
+        const QRegularExpression yellowText(
+            QStringLiteral(R"re(^TextOut\(-?\d+,-?\d+,"(.*)"\) font=[^,]*,\d+,\$00FFFF)re"));
+        int labels = 0;
+        for (const QString& line : log) {
+            const auto m = yellowText.match(line);
+            if (!m.hasMatch())
+                continue;
+            ++labels;
+            bool ok = false;
+            const double v = m.captured(1).trimmed().toDouble(&ok);
+            EXPECT_TRUE(ok) << m.captured(1).toStdString();
+            EXPECT_LE(v, std::max(std::fabs(c.max), std::fabs(c.min)) + 1e-4)
+                << m.captured(1).toStdString();
+        }
+        EXPECT_GT(labels, 0);
+    }
+}
+
 TEST_F(PaneTest, EarlyEndsKeepTheLastLayout) {
     struct Case {
         const char* name;

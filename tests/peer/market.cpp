@@ -123,19 +123,6 @@ std::string minuteText(int minute) {
     return text;
 }
 
-bool weekend(long long day) {
-    const long long weekday = ((day + 4) % 7 + 7) % 7; // day 0 was a Thursday; 0 = Sunday
-    return weekday == 0 || weekday == 6;
-}
-
-// The trading day before `day` (the current day is later than any day asked for here).
-long long previousTradingDay(long long day) {
-    do
-        --day;
-    while (weekend(day));
-    return day;
-}
-
 bool exchangeClock(const Instrument& item) {
     return Market::SendsBeijingTime(item.MarketType);
 }
@@ -297,7 +284,7 @@ Market::Moment Market::momentOf(const Instrument& item, long long utc) const {
     const int index = static_cast<int>(secondOfDay / 60) - firstMinute(item);
     const int count = sessionMinutes(item);
     if (index < 0)
-        return {previousTradingDay(today), count - 1, kLastSecond};
+        return {today - 1, count - 1, kLastSecond};
     if (index >= count)
         return {today, count - 1, kLastSecond};
     return {today, index, static_cast<int>(secondOfDay % 60)};
@@ -310,7 +297,7 @@ namespace {
 std::vector<Candle> walkDay(const Instrument& item, long long day) {
     const int count = sessionMinutes(item);
     const double sigma = item.Base * (exchangeClock(item) ? kExchangeMinuteMove : kMinuteMove);
-    const double open = closeOf(item, previousTradingDay(day));
+    const double open = closeOf(item, day - 1);
     const double close = closeOf(item, day);
     Rng rng{item.Seed ^ mix(static_cast<std::uint64_t>(day) * 7919)};
     std::vector<double> walk(static_cast<size_t>(count) + 1, 0.0);
@@ -382,7 +369,7 @@ std::vector<Candle> Market::visibleMinutes(const Instrument& item, const Moment&
 std::string Market::quoteLine(const Instrument& item, long long utc) const {
     const Moment at = momentOf(item, utc);
     const Candle today = joined(visibleMinutes(item, at));
-    const double prevClose = closeOf(item, previousTradingDay(at.Day));
+    const double prevClose = closeOf(item, at.Day - 1);
     const int d = item.Decimals;
     const double tickSize = std::pow(10.0, -d);
     std::ostringstream line;
@@ -473,8 +460,8 @@ std::string Market::DayTimeShare(const std::string& code, const std::string& day
     const Moment at = momentOf(*item, Now());
     if (*asked == at.Day)
         return timeShare(*item, at.Day, visibleMinutes(*item, at));
-    if (*asked > at.Day || weekend(*asked))
-        return {}; // no trading on past weekends, nothing yet of days to come
+    if (*asked > at.Day)
+        return {}; // nothing yet of days to come
     return timeShare(*item, *asked, *dayMinutes(*item, *asked));
 }
 
@@ -492,7 +479,7 @@ std::string Market::Bars(const std::string& code, const std::string& suffix, int
 
     if (period->minutes > 0) {
         const int n = period->minutes;
-        for (; day > oldest && lines.size() < wanted; day = previousTradingDay(day)) {
+        for (; day > oldest && lines.size() < wanted; --day) {
             const Minutes kept = day == at.Day ? nullptr : dayMinutes(*item, day);
             const std::vector<Candle> running = kept ? std::vector<Candle>()
                                                      : visibleMinutes(*item, at);
@@ -515,7 +502,7 @@ std::string Market::Bars(const std::string& code, const std::string& suffix, int
         }
     } else {
         // Day bars, grouped into weeks (Monday to Sunday) or months; a group carries the date
-        // of its last trading day.
+        // of its last day.
         const auto groupOf = [&](long long d) -> long long {
             if (period->group == 'w')
                 return floorDiv(d + 3, 7);
@@ -532,7 +519,7 @@ std::string Market::Bars(const std::string& code, const std::string& suffix, int
             if (group)
                 lines.push_back(barLine(dateText(groupDay), "0000", bar, item->Decimals));
         };
-        for (; day > oldest; day = previousTradingDay(day)) {
+        for (; day > oldest; --day) {
             const Candle today = day == at.Day ? joined(visibleMinutes(*item, at))
                                                : daySummary(*item, day);
             if (group != groupOf(day)) {

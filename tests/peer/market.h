@@ -35,7 +35,10 @@ struct Candle {
 // instruments (market types "2409" and "2407", trading 09:00 to 15:30), UTC for the others
 // (trading around the clock), which the terminal shows eight hours later. Time-share minutes are
 // UTC for every instrument (the exchange's 09:00 is 0100), the clock the terminal keys them by.
-// Past weekends have no trading; the current day always trades, so the demo moves on any day.
+// Every calendar day trades, weekends too, so the demo moves on any day and its history holds
+// what it showed: the maker instruments' day runs 00:00 to 23:59 UTC (08:00 to 07:59 in
+// Beijing), the exchange's 09:00 to 15:30 in Beijing, and each day opens at the day before's
+// close.
 // Thread-safe.
 class Market {
 public:
@@ -59,12 +62,12 @@ public:
     // Time-share lines of the current trading day up to the current minute (the last line is
     // that minute so far, the quote's minute in UTC); empty when unknown.
     std::string TodayTimeShare(const std::string& code);
-    // Time-share lines of a day (yyyymmdd); empty for days without trading, days after the
-    // current trading day and unknown codes.
+    // Time-share lines of a day (yyyymmdd); empty for days after the current trading day and
+    // unknown codes.
     std::string DayTimeShare(const std::string& code, const std::string& day);
     // Bar lines of a period suffix (m1 .. mn1): at most `count` bars ending with the running
     // one; empty when unknown. Minute bars carry the end of their span ("2359" for the last
-    // span of a day), 1-minute bars their minute, longer bars the last trading day they hold.
+    // span of a day), 1-minute bars their minute, longer bars the last day they hold.
     std::string Bars(const std::string& code, const std::string& suffix, int count);
     // Codes of all instruments in list order.
     std::vector<std::string> Codes() const;
