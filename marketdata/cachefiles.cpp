@@ -62,6 +62,14 @@ bool AppendCacheFile(const QByteArray& encodedPath, QByteArrayView bytes) {
     return writeFile(encodedPath, bytes, O_APPEND);
 }
 
+bool RewriteCacheFile(const QByteArray& encodedPath, QByteArrayView bytes) {
+    const int fd = ::open(encodedPath.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
 bool IsSafeCode(QByteArrayView code) {
     if (code.isEmpty() || code.size() > kMaxCodeLength || code.contains(QByteArrayView("..")))
         return false;

@@ -22,6 +22,10 @@ bool EmptyCacheFile(const QString& path);
 bool AppendCacheFile(const QString& path, QByteArrayView bytes);
 // The same for a path already in the file system's encoding.
 bool AppendCacheFile(const QByteArray& encodedPath, QByteArrayView bytes);
+// Replaces the file with `bytes` by writing them over its start and cutting it to their length:
+// a file emptied before it is written is flushed to the disk at its close, one written over is
+// not. Creates the file when missing; false on failure.
+bool RewriteCacheFile(const QByteArray& encodedPath, QByteArrayView bytes);
 // True when a server's instrument code (or a cache key made of one) may go into a file name or a
 // URL: ASCII letters, digits and "._+-" only, not empty, without "..".
 bool IsSafeCode(QByteArrayView code);

@@ -179,8 +179,12 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
         const QByteArrayView code = item.FieldView(0);
         if (!code.isEmpty() && code != field(0))
             continue; // a position keeps its first instrument
-        if (code.isEmpty())
+        PositionLogs& logs = logsOf(i);
+        if (code.isEmpty()) {
             clearPosition(i);
+            logs.TickLines = 0;
+            logs.MinuteDate.clear();
+        }
 
         const QByteArrayView marketType = field(33);
         const bool byVolume = marketType == "2409";
@@ -190,8 +194,13 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
             tick.reserve(line.size() + 2);
             tick += line;
             tick += "\r\n";
-            AppendCacheFile(itemCachePath(i, kTickLogFile), tick);
+            AppendCacheFile(logs.TickPath, tick);
             item.TickKey = byVolume ? tickKey.toByteArray() : item.RawLine;
+            // Shown or not, no log grows past the tick list's bound.
+            if (logs.TickLines >= 0)
+                ++logs.TickLines;
+            if (logs.TickLines < 0 || logs.TickLines > kTickLogMax)
+                cutTickLog(i, ReadItemCache(i, kTickLogFile), logs.TickLines);
         }
         item.StoredLine = item.RawLine;
         item.FieldStarts = starts;
@@ -204,8 +213,8 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
             return; // not a valid time: the parse ends here
         item.MinuteKey = QByteArray::number(*key);
         if (recordDate.isEmpty())
-            recordDate =
-                ToBytes(FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(ServerTime)));
+            recordDate = ToBytes(
+                FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(serverClockNow())));
         const QByteArrayView last = field(4);
         QByteArray record;
         record.reserve(recordDate.size() + item.MinuteKey.size() + 4 * (last.size() + 1) + 12);
@@ -217,18 +226,50 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
             record += last;
         }
         record += ",0,[@o]\r\n";
-        AppendCacheFile(itemCachePath(i, kMinuteLogFile), record);
+        // A record of a later day empties the log first: yesterday's records would stay until
+        // the instrument's time-share is next built, a day or never.
+        if (recordDate > logs.MinuteDate) {
+            RewriteCacheFile(logs.MinutePath, record);
+            logs.MinuteDate = recordDate;
+        } else {
+            AppendCacheFile(logs.MinutePath, record);
+        }
     }
 }
 
-const QByteArray& Tcpdata::itemCachePath(int index, int fileNumber) {
-    // The two logs are appended to on every tick: their paths are made once.
-    if (m_logPaths.empty())
-        m_logPaths.resize(2 * kMaxQuoteItems);
-    QByteArray& path = m_logPaths[2 * index + (fileNumber == kTickLogFile ? 0 : 1)];
-    if (path.isEmpty())
-        path = QFile::encodeName(ItemCachePath(index, fileNumber));
-    return path;
+double Tcpdata::serverClockNow() {
+    const double local = LocalClock();
+    if (!m_clockBaseSeen || ServerTime != m_clockBase) {
+        m_clockBase = ServerTime;
+        m_localAtClockBase = local;
+        m_clockBaseSeen = true;
+    }
+    return ServerTime + qMax(0.0, local - m_localAtClockBase);
+}
+
+Tcpdata::PositionLogs& Tcpdata::logsOf(int index) {
+    if (m_logs.empty())
+        m_logs.resize(kMaxQuoteItems);
+    PositionLogs& logs = m_logs[static_cast<size_t>(index)];
+    if (logs.TickPath.isEmpty()) {
+        logs.TickPath = QFile::encodeName(ItemCachePath(index, kTickLogFile));
+        logs.MinutePath = QFile::encodeName(ItemCachePath(index, kMinuteLogFile));
+    }
+    return logs;
+}
+
+QByteArrayView Tcpdata::cutTickLog(int index, QByteArrayView log, qsizetype lines) {
+    if (lines < 0)
+        lines = SplitLines(log).size();
+    PositionLogs& logs = logsOf(index);
+    if (lines > kTickLogMax) {
+        // Only the dropped lines are walked: the poll keeps the count.
+        log = log.sliced(AfterLines(log, kTickLogTrim));
+        RewriteCacheFile(logs.TickPath, log);
+        lines -= kTickLogTrim;
+    }
+    logs.TickLines = static_cast<int>(lines);
+    return log;
 }
 
 int Tcpdata::IndexOfCode(QByteArrayView code) const {

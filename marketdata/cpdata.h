@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include "marketdata/servers.h"
+#include "platform/daytime.h"
 
 class AsyncHttpGet;
 struct AsyncReply;
@@ -89,7 +91,7 @@ public:
     QString DataServerB;
     std::vector<QuoteItem> Items; // kMaxQuoteItems positions
     int ItemCount = 0;            // lines of the last parsed list answer (at most the capacity)
-    QString ServerDate;           // yyyymmdd of ServerTime; empty until the first blocking answer
+    QString ServerDate;           // yyyymmdd of the server clock; empty until first set
     QByteArray LastListAnswer;    // the last "/listgjs" answer, decoded
     QByteArray LastParsedList;    // the text last given to ParseQuoteList
     double PrevServerTime = 0;    // server clock of the previous blocking answer (days)
@@ -108,6 +110,8 @@ public:
     void ResponseReceived(const AsyncReply& reply);
     void ParseStoredList() { ParseQuoteList(LastListAnswer); }
     // Parses a list answer into the table and appends new ticks and minute records to the cache.
+    // Every position's tick log is cut as the tick list cuts it, and its minute log holds one
+    // day's records: the first record of a later day empties it.
     void ParseQuoteList(const QByteArray& text);
     // First position 0..ItemCount-1 holding `code`, -1 when none.
     int IndexOfCode(QByteArrayView code) const;
@@ -146,15 +150,37 @@ public:
     // Time-outs the builders use; tests shorten them.
     int TickListTimeout = kTickListTimeout;
     int DayTimeShareTimeout = kDayTimeShareTimeout;
+    // The local clock (days) that moves the server clock on between blocking answers; tests
+    // replace it.
+    std::function<double()> LocalClock = NowDays;
 
 private:
+    // The tick and minute logs of a position, as the poll writes them.
+    struct PositionLogs {
+        QByteArray TickPath; // encoded paths, made once: the logs are written on every tick
+        QByteArray MinutePath;
+        int TickLines = -1;    // lines of the tick log, -1 when not known
+        QByteArray MinuteDate; // date of the minute log's newest record, empty when none
+    };
+
+    // ServerTime moved on by the local clock since a blocking answer set it (or since it was
+    // first seen with its value), which dates the minute records and today's grid: a long run
+    // may make no blocking request for days.
+    double serverClockNow();
     void clearPosition(int index) const;
-    const QByteArray& itemCachePath(int index, int fileNumber);
+    PositionLogs& logsOf(int index);
+    // Cuts `log`, the tick log of position `index` with `lines` lines (-1 when not counted), as
+    // the tick list cuts it: past kTickLogMax lines the oldest kTickLogTrim go and the file is
+    // written back. Returns the part of `log` kept.
+    QByteArrayView cutTickLog(int index, QByteArrayView log, qsizetype lines);
     int indexOfName(QByteArrayView name) const;
     QString legTimeShare(const QString& name, int days);
 
     std::unique_ptr<AsyncHttpGet> m_http;
     bool m_serverClockKnown = false;
-    bool m_listFailing = false;         // the last quote-list poll was not taken
-    std::vector<QByteArray> m_logPaths; // encoded paths of the tick and minute logs
+    bool m_listFailing = false; // the last quote-list poll was not taken
+    double m_clockBase = 0; // ServerTime as serverClockNow last saw it, and the local clock then
+    double m_localAtClockBase = 0;
+    bool m_clockBaseSeen = false;
+    std::vector<PositionLogs> m_logs;
 };

@@ -54,16 +54,10 @@ QString Tcpdata::GetTickList(const QString& code) {
     const int index = IndexOfCode(ToBytes(code));
     if (index < 0)
         return {};
-    QList<QByteArrayView> lines;
     const QByteArray log = ReadItemCache(index, kTickLogFile);
-    lines = SplitLines(log);
-    if (lines.size() >= kTickLogServed) {
-        if (lines.size() > kTickLogMax) {
-            lines.remove(0, kTickLogTrim);
-            WriteItemCache(index, kTickLogFile, JoinLines(lines));
-        }
+    const QList<QByteArrayView> lines = SplitLines(cutTickLog(index, log, -1));
+    if (lines.size() >= kTickLogServed)
         return ToText(JoinLines(lines));
-    }
     const QByteArray marketType = Items[index].QuoteFields(33);
     const QByteArray itemCode = Items[index].QuoteFields(0);
     if (marketType == "24")
@@ -80,6 +74,7 @@ QString Tcpdata::GetTickList(const QString& code) {
         return ToText(JoinLines(lines));
     const QByteArray normalized = NormalizeLines(answer);
     WriteCacheFile(ItemCachePath(index, kTickLogFile), normalized);
+    logsOf(index).TickLines = -1; // counted at the next tick
     return ToText(normalized);
 }
 
@@ -87,7 +82,7 @@ QString Tcpdata::GetTodayTimeShare(const QString& code) {
     const qsizetype dash = code.indexOf(QLatin1Char('-'));
     if (dash >= 0)
         return GetSpreadTimeShare(code.left(dash), code.mid(dash + 1, kMaxSpreadLegText), 1);
-    ServerDate = FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(ServerTime));
+    ServerDate = FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(serverClockNow()));
     const int index = IndexOfCode(ToBytes(code));
     if (index < 0)
         return {};

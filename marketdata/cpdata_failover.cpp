@@ -40,6 +40,10 @@ QByteArray Tcpdata::SyncGetWithFailover(const QString& url, int timeoutSeconds, 
     } else {
         ServerTime = NowDays();
     }
+    // The local clock moves the server clock on from this answer.
+    m_clockBase = ServerTime;
+    m_localAtClockBase = LocalClock();
+    m_clockBaseSeen = true;
     ServerDate = FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(ServerTime));
     return body;
 }

@@ -21,6 +21,20 @@ QList<QByteArrayView> SplitLines(QByteArrayView text) {
     return lines;
 }
 
+qsizetype AfterLines(QByteArrayView text, qsizetype count) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; count > 0 && i < n; --count) {
+        while (i < n && text[i] != '\r' && text[i] != '\n')
+            ++i;
+        if (i + 1 < n && text[i] == '\r' && text[i + 1] == '\n')
+            ++i;
+        if (i < n)
+            ++i;
+    }
+    return i;
+}
+
 QList<QByteArrayView> SplitFields(QByteArrayView line, char separator) {
     QList<QByteArrayView> fields;
     qsizetype start = 0;

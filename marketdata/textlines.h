@@ -10,6 +10,9 @@
 
 // Lines ended by CR LF, CR or LF; a final line break adds no empty line.
 QList<QByteArrayView> SplitLines(QByteArrayView text);
+// Offset just past the first `count` lines of the text (line ends as SplitLines reads them); the
+// text's size when it holds no more.
+qsizetype AfterLines(QByteArrayView text, qsizetype count);
 // Fields between commas; the text after the last comma is the last field (so "a," gives "a", "").
 QList<QByteArrayView> SplitFields(QByteArrayView line, char separator = ',');
 // The lines each followed by CR LF.

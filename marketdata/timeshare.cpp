@@ -130,7 +130,12 @@ int MinuteOfLine(QByteArrayView line) {
 TodayTimeShare BuildTodayTimeShare(QByteArrayView serverText, QByteArrayView minuteLog,
                                    QByteArrayView serverDate) {
     const QList<QByteArrayView> server = SplitLines(TrimBytes(serverText));
-    const QList<QByteArrayView> log = SplitLines(minuteLog);
+    // A record of another day would take today's place at its minute, and one of a later minute
+    // would fill today's grid up to it.
+    QList<QByteArrayView> log = SplitLines(minuteLog);
+    log.removeIf([serverDate](QByteArrayView line) {
+        return !line.isEmpty() && FieldAt(line, 0) != serverDate;
+    });
     QList<QByteArray> out;
     // Lines of the minute being built, sorted, for the log's "not yet taken" test.
     std::set<QByteArray> minuteLines;

@@ -39,7 +39,8 @@ struct TodayTimeShare {
 // Today's grid from the server's text and the store's minute log: for each grid minute the
 // server's lines of that minute, then the log's lines not yet taken; a minute without a line
 // between known minutes repeats the previous line's values under `serverDate` and its own minute.
-// Runs of one minute collapse to their last line.
+// Runs of one minute collapse to their last line. Log records dated other than `serverDate` are
+// passed over.
 TodayTimeShare BuildTodayTimeShare(QByteArrayView serverText, QByteArrayView minuteLog,
                                    QByteArrayView serverDate);
 // One past day on the full grid of 1440 minutes; a minute without a line takes the values of the

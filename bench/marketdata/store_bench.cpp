@@ -1,6 +1,8 @@
-// The quote-list poll: parsing a full list with every line changed (cache appends included),
-// with nothing changed, and beside it the bare appends of the same bytes to the same files. The
-// merge of recent bars with a cached history, beside the bare split and join of the cache.
+// The quote-list poll: parsing a list of 30 instruments (a trader's groups) or of the table's
+// capacity with every line changed (cache writes included), a full list with nothing changed,
+// and beside them the bare writes of the same bytes to the same files, each tick log kept within
+// the tick list's bound. The merge of recent bars with a cached history, beside the bare split
+// and join of the cache.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -20,10 +22,10 @@
 
 namespace {
 
-// A quote list of the table's capacity; `round` changes every line (price, volume, time).
-QByteArray quoteList(int round) {
+// A quote list of `count` instruments; `round` changes every line (price, volume, time).
+QByteArray quoteList(int round, int count = kMaxQuoteItems) {
     QByteArray text;
-    for (int i = 0; i < kMaxQuoteItems; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QByteArray type = i % 3 == 0 ? "2409" : (i % 3 == 1 ? "2407" : "24");
         QByteArrayList f;
         f << "C" + QByteArray::number(i) << "名称" + QByteArray::number(i) << "100.5"
@@ -52,16 +54,17 @@ struct Folder {
 };
 
 void BM_ParseChangedList(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
     Folder folder;
     Tcpdata store;
-    const QByteArray lists[2] = {quoteList(1), quoteList(2)};
-    store.ParseQuoteList(quoteList(0)); // positions filled, their files emptied once
+    const QByteArray lists[2] = {quoteList(1, count), quoteList(2, count)};
+    store.ParseQuoteList(quoteList(0, count)); // positions filled, their files emptied once
     int round = 0;
     for (auto _ : state)
         store.ParseQuoteList(lists[round++ % 2]);
-    state.SetItemsProcessed(state.iterations() * kMaxQuoteItems);
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_ParseChangedList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChangedList)->Arg(30)->Arg(kMaxQuoteItems)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseUnchangedList(benchmark::State& state) {
     Folder folder;
@@ -76,6 +79,11 @@ void BM_ParseUnchangedList(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseUnchangedList)->Unit(benchmark::kMicrosecond);
 
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The bytes a store appended to one file while it parsed one answer.
 QByteArray appendedSince(const QString& path, qint64 before) {
     QFile file(path);
@@ -85,10 +93,12 @@ QByteArray appendedSince(const QString& path, qint64 before) {
 }
 
 // The floor: the records the store writes for each answer, taken from a store's own files
-// beforehand, appended to the same files by a bare loop.
+// beforehand, appended to the same files by a bare loop; a tick log past the tick list's bound
+// loses its oldest lines as the tick list cuts it.
 void BM_BareAppends(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
     Folder folder;
-    const QByteArray lists[2] = {quoteList(1), quoteList(2)};
+    const QByteArray lists[2] = {quoteList(1, count), quoteList(2, count)};
     QList<QByteArray> tickPaths;
     QList<QByteArray> minutePaths;
     QList<QByteArray> ticks[2];
@@ -96,29 +106,30 @@ void BM_BareAppends(benchmark::State& state) {
     {
         // The same folder as the store's: its first answer creates every position's files.
         Tcpdata store;
-        store.ParseQuoteList(quoteList(0));
+        store.ParseQuoteList(quoteList(0, count));
         for (int r = 0; r < 2; ++r) {
             QList<qint64> tickSizes;
             QList<qint64> minuteSizes;
-            for (int i = 0; i < kMaxQuoteItems; ++i) {
+            for (int i = 0; i < count; ++i) {
                 tickSizes << QFileInfo(Tcpdata::ItemCachePath(i, kTickLogFile)).size();
                 minuteSizes << QFileInfo(Tcpdata::ItemCachePath(i, kMinuteLogFile)).size();
             }
             store.ParseQuoteList(lists[r]);
-            for (int i = 0; i < kMaxQuoteItems; ++i) {
+            for (int i = 0; i < count; ++i) {
                 ticks[r] << appendedSince(Tcpdata::ItemCachePath(i, kTickLogFile), tickSizes[i]);
                 minutes[r] << appendedSince(Tcpdata::ItemCachePath(i, kMinuteLogFile),
                                             minuteSizes[i]);
             }
         }
     }
-    for (int i = 0; i < kMaxQuoteItems; ++i) {
+    QList<int> tickLines;
+    for (int i = 0; i < count; ++i) {
         tickPaths << QFile::encodeName(Tcpdata::ItemCachePath(i, kTickLogFile));
         minutePaths << QFile::encodeName(Tcpdata::ItemCachePath(i, kMinuteLogFile));
+        tickLines << static_cast<int>(
+            SplitLines(ReadFile(Tcpdata::ItemCachePath(i, kTickLogFile))).size());
     }
     auto append = [](const QByteArray& path, const QByteArray& data) {
-        if (data.isEmpty())
-            return;
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         benchmark::DoNotOptimize(::write(fd, data.constData(), static_cast<size_t>(data.size())));
         ::close(fd);
@@ -126,14 +137,30 @@ void BM_BareAppends(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         const int r = round++ % 2;
-        for (int i = 0; i < kMaxQuoteItems; ++i) {
-            append(tickPaths[i], ticks[r][i]);
-            append(minutePaths[i], minutes[r][i]);
+        for (int i = 0; i < count; ++i) {
+            if (!ticks[r][i].isEmpty()) {
+                append(tickPaths[i], ticks[r][i]);
+                if (++tickLines[i] > kTickLogMax) {
+                    // Rewritten in place and cut: a file emptied first is flushed at its close.
+                    const QByteArray log = ReadFile(QFile::decodeName(tickPaths[i]));
+                    qsizetype cut = 0;
+                    for (int k = 0; k < kTickLogTrim; ++k)
+                        cut = log.indexOf('\n', cut) + 1;
+                    const int fd = ::open(tickPaths[i].constData(), O_WRONLY | O_CLOEXEC);
+                    const auto kept = static_cast<size_t>(log.size() - cut);
+                    benchmark::DoNotOptimize(::pwrite(fd, log.constData() + cut, kept, 0));
+                    benchmark::DoNotOptimize(::ftruncate(fd, static_cast<off_t>(kept)));
+                    ::close(fd);
+                    tickLines[i] -= kTickLogTrim;
+                }
+            }
+            if (!minutes[r][i].isEmpty())
+                append(minutePaths[i], minutes[r][i]);
         }
     }
-    state.SetItemsProcessed(state.iterations() * kMaxQuoteItems);
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_BareAppends)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareAppends)->Arg(30)->Arg(kMaxQuoteItems)->Unit(benchmark::kMicrosecond);
 
 // A cached 1-minute history of `bars` bars, 391 a day, and a recent answer of 120 bars that
 // starts at 13:31 of the cache's last day.

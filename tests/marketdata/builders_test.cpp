@@ -285,6 +285,26 @@ TEST(TimeShareGrid, TodaySkipsTheEveningHoursAndKeepsTheLogsNewestLine) {
     EXPECT_EQ(twice.Kept, lines({"d,0001,1", "d,0002,9"}));
 }
 
+TEST(TimeShareGrid, TodayPassesOverMinuteRecordsOfAnotherDay) {
+    const QByteArray server = lines({"d2,0930,1,1,1,1,5,1", "d2,0931,2,2,2,2,5,2"});
+    const struct {
+        const char* name;
+        QByteArray log;
+        QByteArray kept;
+    } cases[] = {
+        // Used to replace today's 0931 with yesterday's price.
+        {"yesterday's record at one of today's minutes", lines({"d1,0931,9,9,9,9,0,[@o]"}), server},
+        // Used to fill today's grid from 0932 to 1500 and end on yesterday's record.
+        {"yesterday's record at a later minute", lines({"d1,1500,9,9,9,9,0,[@o]"}), server},
+        {"a line without a date", lines({"0931,9,9,9,9,0,[@o]"}), server},
+        {"today's record still replaces the server's minute, yesterday's adds none",
+         lines({"d2,0931,8,8,8,8,0,[@o]", "d1,1500,9,9,9,9,0,[@o]"}),
+         lines({"d2,0930,1,1,1,1,5,1", "d2,0931,8,8,8,8,0,[@o]"})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BuildTodayTimeShare(server, c.log, "d2").Kept, c.kept) << c.name;
+}
+
 // A day of server minutes and a minute log of a quote every few seconds, with repeats, with
 // records of minutes the server already has and lines that only begin like a server line.
 std::pair<QByteArray, QByteArray> BusyDay(int logRecords) {
@@ -549,6 +569,82 @@ TEST_F(StoreWithPeer, PastDaysWhoseFirstLineIsNoMinuteAreNotKept) {
         const auto bad = std::find_if(rows.begin(), rows.end(),
                                       [](QByteArrayView row) { return !IsTimeShareRecord(row); });
         EXPECT_TRUE(bad == rows.end()) << bad->toByteArray().toStdString(); // read on failure only
+    }
+}
+
+TEST_F(StoreWithPeer, YesterdaysQuotesStayOutOfTodaysTimeShare) {
+    // Quotes of 10:00 to 10:05 on one day at 250 to 255; the next day, before any quote of the
+    // instrument, its time-share is asked for: the day's server text at 100 and 101 used to read
+    // yesterday's 250.40 to 255.40 at those minutes, and keep them for every later call.
+    const QDate d(2026, 12, 12);
+    QByteArrayList current = {QuoteLineOf("GOLD", "1285.5", "10:15:30", "24"),
+                              QuoteLineOf("AuTD", "262.1", "10:15:30", "2409"),
+                              QuoteLineOf("EURUSD", "1.3", "10:15:30", "24"),
+                              QuoteLineOf("SILVER", "19.5", "10:15:30", "24")};
+    double local = 46000;
+    store.LocalClock = [&local] { return local; };
+    const auto quote = [&](int index, const QByteArray& price, const QByteArray& time) {
+        current[index] = QuoteLineOf(store.Items[index].QuoteFields(0), price, time, "24");
+        store.ParseQuoteList(lines(current));
+    };
+    QByteArrayList served;
+    for (int m = 958; m <= 1008; m = m % 100 == 59 ? m + 41 : m + 1) {
+        const QByteArray close = m % 2 ? "101" : "100";
+        served << "20261213," + QByteArray::number(m).rightJustified(4, '0') + ",100,101,100," +
+                      close + ",10,100.5";
+    }
+    // The day's grid without its running minute, and with the day's own quotes at 10:00-10:05.
+    const QByteArray today = lines(served.mid(0, served.size() - 1));
+    QByteArrayList withQuotes = served.mid(0, served.size() - 1);
+    for (int m = 0; m <= 5; ++m)
+        withQuotes[2 + m] = "20261213,100" + QByteArray::number(m) + "," +
+                            QByteArrayList(4, "102." + QByteArray::number(m)).join(',') + ",0,[@o]";
+
+    // Each row its own instrument: the time-share as the chart asks for it, and the two-day grid
+    // after yesterday's day file (whose lines are yesterday's by right); the day passes on the
+    // server clock of a blocking answer, or on the local clock alone (no blocking answer since
+    // yesterday: the records and the grid used to keep yesterday's date).
+    const struct {
+        const char* name;
+        int index;
+        int days;
+        bool byLocalClock;
+    } readers[] = {{"today's time-share", 0, 1, false},
+                   {"today's time-share, no answer since yesterday", 3, 1, true},
+                   {"the two-day grid", 2, 2, false}};
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.name);
+        const QString code = ToText(store.Items[r.index].QuoteFields(0));
+        store.WriteItemCache(r.index, kFirstDayFile + 1, "20261212,0930,9,9,9,9,1,9");
+        server.AddRule(peer::Serve("/" + code.toStdString() + "fs?", lines(served).toStdString()));
+        const auto todayPart = [&] {
+            const QByteArray text = store.GetTimeShare(code, r.days).toUtf8();
+            const QList<QByteArrayView> rows = SplitLines(text);
+            const qsizetype earlier = r.days == 1 ? 0 : kFullGridMinutes;
+            EXPECT_GE(rows.size(), earlier);
+            return JoinLines(rows.mid(earlier));
+        };
+
+        local = 46000;
+        store.ServerTime = DateTimeToDays(QDateTime(d, QTime(10, 0)));
+        for (int m = 0; m <= 5; ++m)
+            quote(r.index, "25" + QByteArray::number(m) + ".40",
+                  "10:0" + QByteArray::number(m) + ":30");
+        if (r.byLocalClock)
+            local += 1 + 30.0 / (24 * 60);
+        else
+            store.ServerTime = DateTimeToDays(QDateTime(d.addDays(1), QTime(10, 30)));
+        EXPECT_TRUE(todayPart().isEmpty()); // the day's text is fetched
+        ASSERT_TRUE(WaitFor([&] { return !store.Items[r.index].TodayTimeShare.isEmpty(); }));
+        for (int call = 0; call < 2; ++call) {
+            const QByteArray text = todayPart();
+            EXPECT_EQ(text, today) << "call " << call;
+            EXPECT_FALSE(text.contains("20261212"));
+        }
+        // The day's own quotes at those minutes still enter it.
+        for (int m = 0; m <= 5; ++m)
+            quote(r.index, "102." + QByteArray::number(m), "10:0" + QByteArray::number(m) + ":30");
+        EXPECT_EQ(todayPart(), lines(withQuotes));
     }
 }
 

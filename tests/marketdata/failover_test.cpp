@@ -92,3 +92,23 @@ TEST_F(Failover, FirstAnswerAfterAFailureNeverSwitches) {
     answerAt(5);
     EXPECT_EQ(current(), Address(first));
 }
+
+TEST_F(Failover, TheServerClockRunsOnWithTheLocalClockBetweenAnswers) {
+    // A long run may make no blocking request for days: minute records and today's grid used to
+    // keep the date of the last answer, so yesterday's records stayed today's.
+    double local = 46000;
+    store.LocalClock = [&local] { return local; };
+    const auto minuteLogAt = [&](const QByteArray& time) {
+        store.ParseQuoteList(QuoteLineOf("GOLD", "1", time) + "\r\n");
+        return store.ReadItemCache(0, kMinuteLogFile);
+    };
+    answerAt(0); // 02:00 of 2013-07-12 on the server clock
+    EXPECT_EQ(minuteLogAt("02:00:30"), QByteArray("20130712,200,1,1,1,1,0,[@o]\r\n"));
+    local += 22.0 / 24;
+    EXPECT_EQ(minuteLogAt("00:00:30"), QByteArray("20130713,0,1,1,1,1,0,[@o]\r\n"));
+    store.GetTodayTimeShare(QStringLiteral("GOLD"));
+    EXPECT_EQ(store.ServerDate, QStringLiteral("20130713"));
+    // The next answer sets the clock again.
+    answerAt(10);
+    EXPECT_EQ(store.ServerDate, QStringLiteral("20130712"));
+}

@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "marketdata/textlines.h"
@@ -216,4 +218,69 @@ TEST_F(QuoteListTest, GetQuoteLinesReturnsKnownCodesInTheOrderAsked) {
     EXPECT_EQ(f[34], QStringLiteral("1015"));
     EXPECT_FALSE(spread.contains(QLatin1Char('\n')));
     EXPECT_TRUE(store.GetQuoteLines(QStringLiteral("现货黄金-NOPE,")).isEmpty());
+}
+
+TEST_F(QuoteListTest, EveryPositionsLogsStayBoundedAcrossTheDayRoll) {
+    // 30 instruments polled every 2 seconds for 100 minutes across the day roll, every line
+    // changed each time; a chart shows C0 and reads its tick list and time-share every 20 seconds.
+    // The server clock was read once, before: no blocking request crosses the roll. Only the
+    // shown instrument's logs used to be cut or emptied: every other tick log reached 3000 lines,
+    // and every minute log dated today's records by yesterday's server clock.
+    constexpr int kInstruments = 30;
+    constexpr int kPolls = 3000;
+    constexpr int kRollPoll = 1500; // 23:10:01 + 50 minutes
+    const QDateTime start(QDate(2026, 12, 12), QTime(23, 10, 1));
+    const QByteArray types[] = {"24", "2409", "2407"};
+    std::vector<QByteArrayList> sent(kInstruments);
+    // Lines of each log, as read last.
+    QByteArray read;
+    const auto minuteRecords = [&](int i) { return SplitLines(read = minuteLog(i)); };
+    store.ServerTime = DateTimeToDays(start);
+    double local = 46000.25; // the local clock runs on its own day
+    store.LocalClock = [&local] { return local; };
+    for (int poll = 0; poll < kPolls; ++poll) {
+        const QDateTime now = start.addSecs(2 * poll);
+        local = 46000.25 + 2.0 * poll / 86400;
+        QByteArrayList lines;
+        for (int i = 0; i < kInstruments; ++i) {
+            lines << QuoteLineOf("C" + QByteArray::number(i),
+                                 QByteArray::number(100 + (poll + i) % 50),
+                                 now.toString(QStringLiteral("hh:mm:ss")).toLatin1(), types[i % 3],
+                                 QByteArray::number(1000 + poll));
+            sent[static_cast<size_t>(i)] << lines.last();
+        }
+        store.ParseQuoteList(list(lines));
+        if (poll == 0)
+            store.Items[0].TodayTimeShare = list({"20261212,2300,1,1,1,1,1,1"});
+        if (poll % 10 == 9) {
+            store.GetTickList(QStringLiteral("C0"));
+            store.GetTodayTimeShare(QStringLiteral("C0"));
+        }
+        for (int i = 0; i < kInstruments; ++i)
+            ASSERT_LE(SplitLines(tickLog(i)).size(), kTickLogMax) << "poll " << poll << " C" << i;
+        if (poll == kRollPoll) {
+            // The first record of the new day empties the log it is written to.
+            for (int i = 0; i < kInstruments; ++i) {
+                const QList<QByteArrayView> records = minuteRecords(i);
+                ASSERT_EQ(records.size(), 1) << "C" << i;
+                EXPECT_TRUE(records[0].startsWith("20261213,")) << "C" << i;
+            }
+        }
+    }
+    for (int i = 0; i < kInstruments; ++i) {
+        SCOPED_TRACE("C" + std::to_string(i));
+        // The newest ticks, in order, as many as the tick list keeps after a cut.
+        const QByteArray log = tickLog(i);
+        const qsizetype ticks = SplitLines(log).size();
+        EXPECT_GE(ticks, kTickLogMax - kTickLogTrim + 1);
+        const QByteArrayList& all = sent[static_cast<size_t>(i)];
+        EXPECT_EQ(log, list(all.mid(all.size() - ticks)));
+        // Today's records only; the unshown instruments keep every one of today's.
+        const QList<QByteArrayView> records = minuteRecords(i);
+        EXPECT_TRUE(std::ranges::all_of(
+            records, [](QByteArrayView r) { return r.startsWith("20261213,"); }));
+        if (i > 0) {
+            EXPECT_EQ(records.size(), kPolls - kRollPoll);
+        }
+    }
 }

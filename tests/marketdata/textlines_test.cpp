@@ -55,6 +55,15 @@ TEST(TextLines, SplitsLinesAndFields) {
     EXPECT_EQ(NormalizeLines("a\nb"), QByteArray("a\r\nb\r\n"));
     EXPECT_EQ(FieldAt("a,b,c", 2), QByteArrayView("c"));
     EXPECT_TRUE(FieldAt("a,b", 5).isEmpty());
+    // The offset after k lines is where SplitLines' line k starts, whatever ends the lines.
+    for (const QByteArrayView text :
+         {"a\r\nb\rc\nd", "a\r\n\r\nb\r\n", "\r\r\n\n\n\r", "abc", ""}) {
+        const QList<QByteArrayView> lines = SplitLines(text);
+        for (qsizetype k = 0; k <= lines.size() + 1; ++k)
+            EXPECT_EQ(AfterLines(text, k),
+                      k < lines.size() ? lines[k].data() - text.data() : text.size())
+                << text.toByteArray().toStdString() << " " << k;
+    }
 }
 
 TEST(SafeCodes, OnlyPlainCodesReachFileNamesAndUrls) {
