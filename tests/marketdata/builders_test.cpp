@@ -507,7 +507,8 @@ TEST_F(StoreWithPeer, TimeShareOfSeveralDaysFetchesPastDaysOnce) {
     EXPECT_EQ(store.GetTimeShare(QStringLiteral("AuTD"), 1),
               QStringLiteral("20130716,0930,1,1,1,1,5,1\r\n"));
     EXPECT_EQ(server.CountRequests("/AuTD/"), 0);
-    // Three days: two earlier trading days (weekends answer nothing and become "nodata").
+    // Three days: two earlier days that answer (a day without trading would answer nothing and
+    // become "nodata").
     const QString text = store.GetTimeShare(QStringLiteral("AuTD"), 3);
     const QStringList rows = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     EXPECT_EQ(rows.size(), 2 * kFullGridMinutes + 1);
