@@ -498,6 +498,9 @@ private:
     // The time-share asked for again for a quote of a later trading day than the series' last
     // point: once per minute key of that day, and not while a time-share answer is awaited.
     void askForNewDay(double minuteKey);
+    // True in the time-share view while its series ends on an earlier trading day than the
+    // latest quote's.
+    bool showsEarlierDay() const;
     // The view's data asked for again as a reopen does (RequestData); its answer replaces the
     // series whole. A request that cannot be posted goes to the exception sink.
     void askDataAgain();

@@ -122,9 +122,10 @@ void TGP::parseMakerQuote(const QList<QByteArray>& f, const QString& code) {
         BoardInfo.PrevClosePrice = ToSingle(prevClose);
         BoardInfo.Volume = ToSingle(volume);
         // The panes took their reference when the instrument was opened or its time-share came,
-        // possibly from the day before the roll: the quote's own previous close is current.
+        // possibly from the day before the roll: the quote's own previous close is current. A
+        // time-share still of an earlier day keeps its own until the new day's comes.
         const double reference = BoardInfo.PrevClosePrice;
-        if (reference != 0 && reference != GetPrevClose())
+        if (reference != 0 && reference != GetPrevClose() && !showsEarlierDay())
             forEachPane([reference](TGS& pane) { pane.PrevClose = reference; });
         mergeQuoteIntoSeries(minuteKey, last);
         RedrawPending = 1;
@@ -137,9 +138,7 @@ void TGP::mergeQuoteIntoSeries(double minuteKey, double last) {
     if (ShowFs) {
         // A quote of a later trading day has no point in the series shown: that day's minutes
         // and reference come with the time-share asked for again.
-        const std::optional<double> shownDay =
-            LastStoredValue(*FsPricePane, QStringLiteral("date"));
-        if (shownDay && TradeDay > *shownDay) {
+        if (showsEarlierDay()) {
             askForNewDay(minuteKey);
             return;
         }
@@ -177,6 +176,13 @@ void TGP::mergeQuoteIntoSeries(double minuteKey, double last) {
         FeedKValue(QStringLiteral("low"), true, last, false);
         FeedKValue(QStringLiteral("close"), true, last, true);
     }
+}
+
+bool TGP::showsEarlierDay() const {
+    if (!ShowFs)
+        return false;
+    const std::optional<double> shownDay = LastStoredValue(*FsPricePane, QStringLiteral("date"));
+    return shownDay && TradeDay > *shownDay;
 }
 
 void TGP::appendBarSlot() {

@@ -154,6 +154,20 @@ bool fieldStarts(QByteArrayView line, std::array<qsizetype, kQuoteFieldCount + 1
     return false;
 }
 
+// yyyymmdd of a quote's date field written with "-", "." or "/" separators; empty when it is no
+// such day.
+QByteArray dayOfQuoteDate(QByteArrayView field) {
+    QByteArray digits;
+    digits.reserve(8);
+    for (const char c : field) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+        else if (c != '-' && c != '.' && c != '/')
+            return {};
+    }
+    return digits.size() == 8 ? digits : QByteArray();
+}
+
 } // namespace
 
 void Tcpdata::ParseQuoteList(const QByteArray& text) {
@@ -212,13 +226,17 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
         if (!key)
             return; // not a valid time: the parse ends here
         item.MinuteKey = QByteArray::number(*key);
+        // A record is of the quote's own day: a line of the ended day that comes after the
+        // clock's roll, or the last session's line at start-up, is no record of today.
         if (recordDate.isEmpty())
             recordDate = ToBytes(
                 FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(serverClockNow())));
+        const QByteArray quoteDay = dayOfQuoteDate(field(31));
+        const QByteArray& day = quoteDay.isEmpty() ? recordDate : quoteDay;
         const QByteArrayView last = field(4);
         QByteArray record;
-        record.reserve(recordDate.size() + item.MinuteKey.size() + 4 * (last.size() + 1) + 12);
-        record += recordDate;
+        record.reserve(day.size() + item.MinuteKey.size() + 4 * (last.size() + 1) + 12);
+        record += day;
         record += ',';
         record += item.MinuteKey;
         for (int k = 0; k < 4; ++k) {
@@ -228,9 +246,9 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
         record += ",0,[@o]\r\n";
         // A record of a later day empties the log first: yesterday's records would stay until
         // the instrument's time-share is next built, a day or never.
-        if (recordDate > logs.MinuteDate) {
+        if (day > logs.MinuteDate) {
             RewriteCacheFile(logs.MinutePath, record);
-            logs.MinuteDate = recordDate;
+            logs.MinuteDate = day;
         } else {
             AppendCacheFile(logs.MinutePath, record);
         }
@@ -239,12 +257,13 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
 
 double Tcpdata::serverClockNow() {
     const double local = LocalClock();
-    if (!m_clockBaseSeen || ServerTime != m_clockBase) {
+    // A clock set from outside a blocking answer (at creation, or by a caller) is taken as it is.
+    if (!m_clockBaseSeen || (ServerTime != m_clockBase && ServerTime != m_undatedTime)) {
         m_clockBase = ServerTime;
         m_localAtClockBase = local;
         m_clockBaseSeen = true;
     }
-    return ServerTime + qMax(0.0, local - m_localAtClockBase);
+    return m_clockBase + qMax(0.0, local - m_localAtClockBase);
 }
 
 Tcpdata::PositionLogs& Tcpdata::logsOf(int index) {

@@ -163,9 +163,10 @@ private:
         QByteArray MinuteDate; // date of the minute log's newest record, empty when none
     };
 
-    // ServerTime moved on by the local clock since a blocking answer set it (or since it was
-    // first seen with its value), which dates the minute records and today's grid: a long run
-    // may make no blocking request for days.
+    // ServerTime moved on by the local clock since a dated blocking answer set it (or since it
+    // was first seen with its value; an undated answer after a dated one leaves it), which dates
+    // today's grid and the minute records of quotes without a date: a long run may make no
+    // blocking request for days.
     double serverClockNow();
     void clearPosition(int index) const;
     PositionLogs& logsOf(int index);
@@ -179,8 +180,9 @@ private:
     std::unique_ptr<AsyncHttpGet> m_http;
     bool m_serverClockKnown = false;
     bool m_listFailing = false; // the last quote-list poll was not taken
-    double m_clockBase = 0; // ServerTime as serverClockNow last saw it, and the local clock then
+    double m_clockBase = 0; // the server clock as last dated, and the local clock then
     double m_localAtClockBase = 0;
     bool m_clockBaseSeen = false;
+    double m_undatedTime = -1; // ServerTime of an undated answer that leaves the clock base as is
     std::vector<PositionLogs> m_logs;
 };

@@ -37,13 +37,18 @@ QByteArray Tcpdata::SyncGetWithFailover(const QString& url, int timeoutSeconds, 
             DataServer = onA ? DataServerB : DataServerA;
         }
         PrevServerTime = ServerTime;
+        // The local clock moves the server clock on from this answer.
+        m_clockBase = ServerTime;
+        m_localAtClockBase = LocalClock();
+        m_clockBaseSeen = true;
+        m_undatedTime = -1;
     } else {
         ServerTime = NowDays();
+        // The local time runs 8 hours ahead of the servers' clock: once an answer has dated the
+        // clock, an undated one does not move it.
+        if (m_serverClockKnown)
+            m_undatedTime = ServerTime;
     }
-    // The local clock moves the server clock on from this answer.
-    m_clockBase = ServerTime;
-    m_localAtClockBase = LocalClock();
-    m_clockBaseSeen = true;
     ServerDate = FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(ServerTime));
     return body;
 }

@@ -181,7 +181,7 @@ protected:
                 const auto count = Xdotool({QStringLiteral("get_num_desktops")});
                 return count && count->trimmed().toInt() > 0;
             },
-            kToolMs))
+            kChangeMs))
             << "openbox did not take the display: " << manager.readAllStandardError().toStdString();
     }
     void StartPeer() {

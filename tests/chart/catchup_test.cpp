@@ -166,17 +166,22 @@ TEST_F(CatchUp, ATimeShareLeftOpenAcrossTheDayRollShowsTheNewDay) {
         const std::vector<double> dates = Series(pane, "date");
         const std::vector<double> times = Series(pane, "time");
         const std::vector<double> closes = Series(pane, "close");
+        const double reference = pane.PrevClose;
+        // D keeps its points and its reference: the per cents of D against D+1's previous close
+        // would be wrong until D+1 comes.
         const auto dayUnchanged = [&] {
             EXPECT_EQ(Series(pane, "date"), dates);
             EXPECT_EQ(Series(pane, "time"), times);
             EXPECT_EQ(Series(pane, "close"), closes);
+            EXPECT_EQ(pane.PrevClose, reference);
+            EXPECT_EQ(chart->FsLowerPane->PrevClose, reference);
         };
 
         // A server slow to answer answers with what it holds at the second quote.
         m_now = c.second;
         const std::string late = m_market.TodayTimeShare(c.code);
         serveAt(c.first, c.answer == Answer::FailsFirst     ? peer::Fail(path("fs"), 503)
-                         : c.answer == Answer::AMinuteLater ? peer::Delay(path("fs"), 1500, late)
+                         : c.answer == Answer::AMinuteLater ? peer::Delay(path("fs"), 3000, late)
                                                             : std::optional<peer::PathRule>());
         ASSERT_GT(DayOf(quote()), day);
         pollAndRefresh();
@@ -196,7 +201,7 @@ TEST_F(CatchUp, ATimeShareLeftOpenAcrossTheDayRollShowsTheNewDay) {
         pollAndRefresh();
         if (c.answer == Answer::AMinuteLater)
             dayUnchanged();
-        ASSERT_TRUE(WaitFor([&] { return Series(pane, "date").front() > day; }))
+        ASSERT_TRUE(WaitFor([&] { return Series(pane, "date").front() > day; }, 10000))
             << "the panes still hold day D";
         EXPECT_TRUE(noMoreRequests("fs", 1 + c.requests));
         EXPECT_EQ(requests("fs"), 1 + c.requests);
@@ -210,6 +215,7 @@ TEST_F(CatchUp, ATimeShareLeftOpenAcrossTheDayRollShowsTheNewDay) {
         EXPECT_EQ(Series(pane, "close").back(), Num(now.at(4)));
         // The board, which the reference comes from, holds single floats.
         const double prevClose = static_cast<float>(Num(now.at(3)));
+        EXPECT_NE(prevClose, reference);
         EXPECT_EQ(pane.PrevClose, prevClose);
         EXPECT_EQ(chart->FsLowerPane->PrevClose, prevClose);
     }

@@ -584,8 +584,11 @@ TEST_F(StoreWithPeer, YesterdaysQuotesStayOutOfTodaysTimeShare) {
                               QuoteLineOf("SILVER", "19.5", "10:15:30", "24")};
     double local = 46000;
     store.LocalClock = [&local] { return local; };
-    const auto quote = [&](int index, const QByteArray& price, const QByteArray& time) {
-        current[index] = QuoteLineOf(store.Items[index].QuoteFields(0), price, time, "24");
+    const auto quote = [&](int index, const QByteArray& price, const QByteArray& time,
+                           const QDate& day) {
+        current[index] =
+            OnDay(QuoteLineOf(store.Items[index].QuoteFields(0), price, time, "24"),
+                  day.toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
         store.ParseQuoteList(lines(current));
     };
     QByteArrayList served;
@@ -630,7 +633,7 @@ TEST_F(StoreWithPeer, YesterdaysQuotesStayOutOfTodaysTimeShare) {
         store.ServerTime = DateTimeToDays(QDateTime(d, QTime(10, 0)));
         for (int m = 0; m <= 5; ++m)
             quote(r.index, "25" + QByteArray::number(m) + ".40",
-                  "10:0" + QByteArray::number(m) + ":30");
+                  "10:0" + QByteArray::number(m) + ":30", d);
         if (r.byLocalClock)
             local += 1 + 30.0 / (24 * 60);
         else
@@ -644,7 +647,8 @@ TEST_F(StoreWithPeer, YesterdaysQuotesStayOutOfTodaysTimeShare) {
         }
         // The day's own quotes at those minutes still enter it.
         for (int m = 0; m <= 5; ++m)
-            quote(r.index, "102." + QByteArray::number(m), "10:0" + QByteArray::number(m) + ":30");
+            quote(r.index, "102." + QByteArray::number(m), "10:0" + QByteArray::number(m) + ":30",
+                  d.addDays(1));
         EXPECT_EQ(todayPart(), lines(withQuotes));
     }
 }

@@ -98,8 +98,9 @@ TEST_F(Failover, TheServerClockRunsOnWithTheLocalClockBetweenAnswers) {
     // keep the date of the last answer, so yesterday's records stayed today's.
     double local = 46000;
     store.LocalClock = [&local] { return local; };
+    // Lines without a date: their records take the server clock's.
     const auto minuteLogAt = [&](const QByteArray& time) {
-        store.ParseQuoteList(QuoteLineOf("GOLD", "1", time) + "\r\n");
+        store.ParseQuoteList(OnDay(QuoteLineOf("GOLD", "1", time), "") + "\r\n");
         return store.ReadItemCache(0, kMinuteLogFile);
     };
     answerAt(0); // 02:00 of 2013-07-12 on the server clock
@@ -110,5 +111,14 @@ TEST_F(Failover, TheServerClockRunsOnWithTheLocalClockBetweenAnswers) {
     EXPECT_EQ(store.ServerDate, QStringLiteral("20130713"));
     // The next answer sets the clock again.
     answerAt(10);
+    EXPECT_EQ(store.ServerDate, QStringLiteral("20130712"));
+    // An answer without a date takes the local time, eight hours ahead of the servers' clock: it
+    // used to move the clock on from there, so the day rolled at 16:00 of the servers' clock.
+    local += 20.0 / 24; // 22:00 of 2013-07-12 on the server clock
+    first.SetDate(std::nullopt);
+    store.SyncGetWithFailover(
+        QStringLiteral("http://") + store.ListServer + QStringLiteral("/fail"), 5);
+    EXPECT_TRUE(minuteLogAt("22:00:30").endsWith("\n20130712,2200,1,1,1,1,0,[@o]\r\n"));
+    store.GetTodayTimeShare(QStringLiteral("GOLD"));
     EXPECT_EQ(store.ServerDate, QStringLiteral("20130712"));
 }

@@ -42,8 +42,7 @@ TEST_F(QuoteListTest, FirstAnswerEmptiesOldFilesThenLogsTickAndMinute) {
 
     EXPECT_EQ(store.ItemCount, 1);
     EXPECT_EQ(tickLog(0), gold + "\r\n");
-    // Before the first blocking answer the server time is 0, the date 18991230.
-    EXPECT_EQ(minuteLog(0), QByteArray("18991230,1015,1285.5,1285.5,1285.5,1285.5,0,[@o]\r\n"));
+    EXPECT_EQ(minuteLog(0), QByteArray("20130716,1015,1285.5,1285.5,1285.5,1285.5,0,[@o]\r\n"));
     for (int n = kFirstClearedFile; n <= kLastClearedFile; ++n) {
         if (n == kTickLogFile || n == kMinuteLogFile)
             continue;
@@ -84,6 +83,49 @@ TEST_F(QuoteListTest, MinuteKeysShiftEightHoursForExchangeTypes) {
         EXPECT_EQ(store.Items[k].MinuteKey, QByteArray(cases[k].key));
         EXPECT_EQ(minuteLog(k), "20130716," + QByteArray(cases[k].key) + ",2,2,2,2,0,[@o]\r\n");
     }
+}
+
+TEST_F(QuoteListTest, MinuteRecordsAreOfTheQuotesOwnDay) {
+    // The quote's date, however written; the server clock only for a line without one.
+    const struct {
+        const char* date;
+        bool clockKnown;
+        const char* recordDay;
+    } cases[] = {
+        {"2013-07-16", false, "20130716"}, {"2013.07.16", true, "20130716"},
+        {"2013/07/16", true, "20130716"},  {"20130716", true, "20130716"},
+        {"", false, "18991230"},           {"", true, "20261214"},
+        {"16 Jul", true, "20261214"},      {"2013-07-161", true, "20261214"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + (c.clockKnown ? ", clock known" : ""));
+        Tcpdata fresh;
+        fresh.LocalClock = [] { return 46000.0; };
+        if (c.clockKnown)
+            fresh.ServerTime = DateTimeToDays(QDateTime(QDate(2026, 12, 14), QTime(3, 0)));
+        fresh.ParseQuoteList(list({OnDay(QuoteLineOf("GOLD", "2", "10:15:30"), c.date)}));
+        EXPECT_EQ(minuteLog(0), QByteArray(c.recordDay) + ",1015,2,2,2,2,0,[@o]\r\n");
+    }
+
+    // A line of the ended day that comes after the clock's roll is a record of its own day: it
+    // used to be dated the new day, empty the log and fill the new day's grid up to 23:59.
+    double local = 46000;
+    store.LocalClock = [&local] { return local; };
+    store.ServerTime = DateTimeToDays(QDateTime(QDate(2013, 7, 16), QTime(23, 59, 58)));
+    const auto quote = [&](const QByteArray& date, const QByteArray& time) {
+        store.ParseQuoteList(list({OnDay(QuoteLineOf("GOLD", time.left(2), time), date)}));
+    };
+    quote("2013-07-16", "23:59:57");
+    local += 3.0 / 86400; // the clock reads 00:00:01 of the 17th
+    quote("2013-07-16", "23:59:59");
+    EXPECT_EQ(minuteLog(0), QByteArray("20130716,2359,23,23,23,23,0,[@o]\r\n"
+                                       "20130716,2359,23,23,23,23,0,[@o]\r\n"));
+    local += 30.0 / 86400;
+    quote("2013-07-17", "00:01:30");
+    EXPECT_EQ(minuteLog(0), QByteArray("20130717,1,00,00,00,00,0,[@o]\r\n"));
+    store.Items[0].TodayTimeShare = "20130717,0000,1,1,1,1,5,1\r\n";
+    EXPECT_EQ(store.GetTodayTimeShare(QStringLiteral("GOLD")),
+              QStringLiteral("20130717,0000,1,1,1,1,5,1\r\n"));
 }
 
 TEST_F(QuoteListTest, TickLogFollowsTheTickKeyOfEachMarketType) {
@@ -243,10 +285,11 @@ TEST_F(QuoteListTest, EveryPositionsLogsStayBoundedAcrossTheDayRoll) {
         local = 46000.25 + 2.0 * poll / 86400;
         QByteArrayList lines;
         for (int i = 0; i < kInstruments; ++i) {
-            lines << QuoteLineOf("C" + QByteArray::number(i),
-                                 QByteArray::number(100 + (poll + i) % 50),
-                                 now.toString(QStringLiteral("hh:mm:ss")).toLatin1(), types[i % 3],
-                                 QByteArray::number(1000 + poll));
+            lines << OnDay(QuoteLineOf("C" + QByteArray::number(i),
+                                       QByteArray::number(100 + (poll + i) % 50),
+                                       now.toString(QStringLiteral("hh:mm:ss")).toLatin1(),
+                                       types[i % 3], QByteArray::number(1000 + poll)),
+                           now.toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
             sent[static_cast<size_t>(i)] << lines.last();
         }
         store.ParseQuoteList(list(lines));

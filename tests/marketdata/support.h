@@ -88,3 +88,10 @@ inline QByteArray QuoteLineOf(const QByteArray& code, const QByteArray& last,
     f << "2013-07-16" << time << type;
     return f.join(',');
 }
+
+// The quote line with its date (field 31) replaced; an empty date leaves it without one.
+inline QByteArray OnDay(const QByteArray& line, const QByteArray& date) {
+    QByteArrayList f = line.split(',');
+    f[31] = date;
+    return f.join(',');
+}
