@@ -180,7 +180,7 @@ private:
     std::unique_ptr<AsyncHttpGet> m_http;
     bool m_serverClockKnown = false;
     bool m_listFailing = false; // the last quote-list poll was not taken
-    double m_clockBase = 0; // the server clock as last dated, and the local clock then
+    double m_clockBase = 0;     // the server clock as last dated, and the local clock then
     double m_localAtClockBase = 0;
     bool m_clockBaseSeen = false;
     double m_undatedTime = -1; // ServerTime of an undated answer that leaves the clock base as is

@@ -586,9 +586,8 @@ TEST_F(StoreWithPeer, YesterdaysQuotesStayOutOfTodaysTimeShare) {
     store.LocalClock = [&local] { return local; };
     const auto quote = [&](int index, const QByteArray& price, const QByteArray& time,
                            const QDate& day) {
-        current[index] =
-            OnDay(QuoteLineOf(store.Items[index].QuoteFields(0), price, time, "24"),
-                  day.toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
+        current[index] = OnDay(QuoteLineOf(store.Items[index].QuoteFields(0), price, time, "24"),
+                               day.toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
         store.ParseQuoteList(lines(current));
     };
     QByteArrayList served;
