@@ -155,17 +155,13 @@ bool fieldStarts(QByteArrayView line, std::array<qsizetype, kQuoteFieldCount + 1
 }
 
 // yyyymmdd of a quote's date field written with "-", "." or "/" separators; empty when it is no
-// such day.
+// calendar day.
 QByteArray dayOfQuoteDate(QByteArrayView field) {
-    QByteArray digits;
-    digits.reserve(8);
-    for (const char c : field) {
-        if (c >= '0' && c <= '9')
-            digits += c;
-        else if (c != '-' && c != '.' && c != '/')
-            return {};
-    }
-    return digits.size() == 8 ? digits : QByteArray();
+    if (!IsDateField(field, true))
+        return {};
+    QByteArray digits = field.toByteArray();
+    digits.removeIf([](char c) { return c == '-' || c == '.' || c == '/'; });
+    return digits;
 }
 
 } // namespace
@@ -177,7 +173,7 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
     const QList<QByteArrayView> lines = SplitLines(text);
     // Lines past the table's capacity are not processed.
     ItemCount = static_cast<int>(qMin<qsizetype>(lines.size(), kMaxQuoteItems));
-    QByteArray recordDate;
+    QByteArray clockDay; // the server clock's day
     std::array<qsizetype, kQuoteFieldCount + 1> starts{};
     for (int i = 0; i < ItemCount; ++i) {
         const QByteArrayView line = lines[i];
@@ -227,12 +223,13 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
             return; // not a valid time: the parse ends here
         item.MinuteKey = QByteArray::number(*key);
         // A record is of the quote's own day: a line of the ended day that comes after the
-        // clock's roll, or the last session's line at start-up, is no record of today.
-        if (recordDate.isEmpty())
-            recordDate = ToBytes(
+        // clock's roll, or the last session's line at start-up, is no record of today. Only a
+        // line without a date takes the server clock's, read once a parse.
+        if (clockDay.isEmpty())
+            clockDay = ToBytes(
                 FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(serverClockNow())));
         const QByteArray quoteDay = dayOfQuoteDate(field(31));
-        const QByteArray& day = quoteDay.isEmpty() ? recordDate : quoteDay;
+        const QByteArray& day = quoteDay.isEmpty() ? clockDay : quoteDay;
         const QByteArrayView last = field(4);
         QByteArray record;
         record.reserve(day.size() + item.MinuteKey.size() + 4 * (last.size() + 1) + 12);
@@ -256,14 +253,16 @@ void Tcpdata::ParseQuoteList(const QByteArray& text) {
 }
 
 double Tcpdata::serverClockNow() {
-    const double local = LocalClock();
-    // A clock set from outside a blocking answer (at creation, or by a caller) is taken as it is.
-    if (!m_clockBaseSeen || (ServerTime != m_clockBase && ServerTime != m_undatedTime)) {
-        m_clockBase = ServerTime;
-        m_localAtClockBase = local;
-        m_clockBaseSeen = true;
-    }
-    return m_clockBase + qMax(0.0, local - m_localAtClockBase);
+    // A clock set outside a blocking answer (at creation, or by a caller) is taken as it is.
+    if (ServerTime != m_clockTaken)
+        setClockBase();
+    return m_clockBase + qMax(0.0, LocalClock() - m_localAtClockBase);
+}
+
+void Tcpdata::setClockBase() {
+    m_clockBase = ServerTime;
+    m_localAtClockBase = LocalClock();
+    m_clockTaken = ServerTime;
 }
 
 Tcpdata::PositionLogs& Tcpdata::logsOf(int index) {

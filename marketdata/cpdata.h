@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -168,6 +169,8 @@ private:
     // today's grid and the minute records of quotes without a date: a long run may make no
     // blocking request for days.
     double serverClockNow();
+    // The server clock's base: ServerTime now, with the local clock now.
+    void setClockBase();
     void clearPosition(int index) const;
     PositionLogs& logsOf(int index);
     // Cuts `log`, the tick log of position `index` with `lines` lines (-1 when not counted), as
@@ -182,7 +185,8 @@ private:
     bool m_listFailing = false; // the last quote-list poll was not taken
     double m_clockBase = 0;     // the server clock as last dated, and the local clock then
     double m_localAtClockBase = 0;
-    bool m_clockBaseSeen = false;
-    double m_undatedTime = -1; // ServerTime of an undated answer that leaves the clock base as is
+    // The ServerTime value the base has taken into account (set or, for an undated answer,
+    // passed over); NaN, which equals nothing, until the first look.
+    double m_clockTaken = std::numeric_limits<double>::quiet_NaN();
     std::vector<PositionLogs> m_logs;
 };

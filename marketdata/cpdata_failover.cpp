@@ -38,16 +38,13 @@ QByteArray Tcpdata::SyncGetWithFailover(const QString& url, int timeoutSeconds, 
         }
         PrevServerTime = ServerTime;
         // The local clock moves the server clock on from this answer.
-        m_clockBase = ServerTime;
-        m_localAtClockBase = LocalClock();
-        m_clockBaseSeen = true;
-        m_undatedTime = -1;
+        setClockBase();
     } else {
         ServerTime = NowDays();
         // The local time runs 8 hours ahead of the servers' clock: once an answer has dated the
         // clock, an undated one does not move it.
         if (m_serverClockKnown)
-            m_undatedTime = ServerTime;
+            m_clockTaken = ServerTime;
     }
     ServerDate = FormatDateTime(QStringLiteral("yyyymmdd"), DaysToDateTime(ServerTime));
     return body;
